@@ -1,0 +1,11 @@
+# Configures and builds one target (x86_64 or i686) into build/<target>.
+build_target() {
+  local target=$1 dir="$ROOT/build/$1"
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$dir" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-$target.cmake" \
+      -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
+  fi
+  log "building $target"
+  cmake --build "$dir" -- --quiet
+}

@@ -1,0 +1,57 @@
+# Background processes of one run (Xvfb, wineserver, servers) and their
+# cleanup: everything started here is stopped on exit, failure or Ctrl-C.
+
+SESSION_PIDS=()
+
+session_cleanup() {
+  local pid
+  for pid in "${SESSION_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${SESSION_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  SESSION_PIDS=()
+  if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
+    wineserver -k 2>/dev/null || true
+  fi
+}
+
+session_begin() {
+  trap session_cleanup EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
+# Wine prefix of our own, never the user's ~/.wine.
+use_wine_prefix() {
+  export WINEPREFIX="$ROOT/build/wine-$1"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  export WINE64=/usr/lib/wine/wine64
+  if [ ! -f "$WINEPREFIX/.vyr3-ready" ]; then
+    log "creating Wine prefix $WINEPREFIX"
+    rm -rf "$WINEPREFIX"
+    "$WINE64" wineboot -i >/dev/null 2>&1
+    "$WINE64" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    
+    # A crashing program must not leave Wine's crash dialog behind.
+    "$WINE64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.vyr3-ready"
+  fi
+  # Keep the server and Wine's own services warm for the whole run; they
+  # are stopped by session_cleanup.
+  wineserver -p
+  "$WINE64" cmd /c exit >/dev/null 2>&1 </dev/null
+}
+
+# A display of this run's own: the first free number from 90 on.
+start_xvfb() {
+  local n=90
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+  SESSION_PIDS+=($!)
+  local deadline=$((SECONDS + 20))
+  while [ ! -e "/tmp/.X11-unix/X$n" ]; do
+    [ $SECONDS -lt $deadline ] || { log "Xvfb did not start"; return 1; }
+    sleep 0.1
+  done
+  export DISPLAY=":$n"
+}

@@ -1,0 +1,56 @@
+# Installs what the build and the tests need. Safe to run again: every step
+# checks first and does nothing when its result is already there.
+# Sourced by the scripts in scripts/; expects ROOT to be the repository root.
+
+PACKAGES=(
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
+  libz-mingw-w64-dev binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
+  wine wine64 xvfb x11-utils fonts-wqy-microhei imagemagick xdotool
+  nginx-light nsis dpkg-dev cmake ninja-build googletest python3 openssl zip
+)
+
+log() { printf '>> %s\n' "$*" >&2; }
+
+ensure_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  log "installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # The nginx package may start a system-wide server; ours run on their own.
+  if command -v service >/dev/null; then service nginx stop >/dev/null 2>&1 || true; fi
+}
+
+# minizip is not packaged for mingw: its sources come from Debian's zlib
+# source package and are compiled by our CMake build.
+ensure_zlib_source() {
+  local deps="$ROOT/.deps"
+  [ -f "$deps/zlib/contrib/minizip/unzip.c" ] && return 0
+  log "fetching Debian's zlib source for minizip"
+  local src=/etc/apt/sources.list.d/vyr3-deb-src.sources
+  if [ ! -f "$src" ]; then
+    cat > "$src" <<'EOS'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOS
+    apt-get update -qq
+  fi
+  rm -rf "$deps/src" && mkdir -p "$deps/src"
+  (cd "$deps/src" && apt-get source -qq zlib >/dev/null 2>&1)
+  local dir
+  dir=$(find "$deps/src" -maxdepth 1 -type d -name 'zlib-*' | head -n1)
+  [ -n "$dir" ] || { log "zlib source not found"; return 1; }
+  rm -rf "$deps/zlib" && mv "$dir" "$deps/zlib" && rm -rf "$deps/src"
+}
+
+ensure_setup() {
+  ensure_packages
+  ensure_zlib_source
+}

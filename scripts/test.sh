@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs every test: builds both targets, checks the 32-bit binaries, runs the
+# 64-bit tests under Wine with a display of their own, prints a summary.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$ROOT/scripts/lib/setup.sh"
+source "$ROOT/scripts/lib/build.sh"
+source "$ROOT/scripts/lib/session.sh"
+source "$ROOT/scripts/lib/pe-check.sh"
+
+ensure_setup
+build_target x86_64
+build_target i686
+check_pe_builds "$ROOT/build/x86_64/dist" "$ROOT/build/i686/dist"
+
+session_begin
+use_wine_prefix test
+start_xvfb
+source "$ROOT/scripts/lib/services.sh"
+start_test_services
+
+results="$ROOT/build/x86_64/test-results"
+rm -rf "$results" && mkdir -p "$results"
+status=0
+(cd "$ROOT/build/x86_64" && ctest --output-on-failure -j2 ${CTEST_ARGS:-}) || status=$?
+python3 "$ROOT/scripts/lib/summarize.py" "$results" || status=1
+exit $status

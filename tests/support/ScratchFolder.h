@@ -1,0 +1,30 @@
+#pragma once
+// A fresh folder for one test, removed with everything in it afterwards;
+// and small file helpers for fixtures.
+#include <string>
+
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // The folder, with a trailing backslash.
+    const std::wstring& Path() const { return m_path; }
+    std::wstring operator/(const std::wstring& name) const { return m_path + name; }
+
+private:
+    std::wstring m_path;
+};
+
+// Folder of the running test program, with a trailing backslash.
+std::wstring TestProgramDirectory();
+// The build's dist folder (the deliverables as a user installs them).
+std::wstring DistDirectory();
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+std::string ReadFileBytes(const std::wstring& path);
+bool FileExists(const std::wstring& path);
+bool CopyInto(const std::wstring& source, const std::wstring& folder);
+bool DeleteTree(const std::wstring& path);
