@@ -10,8 +10,11 @@ source "$ROOT/scripts/lib/pe-check.sh"
 
 ensure_setup
 build_target x86_64
-build_target i686
-check_pe_builds "$ROOT/build/x86_64/dist" "$ROOT/build/i686/dist"
+# VYR3_QUICK=1 skips the 32-bit build while working on one part.
+if [ "${VYR3_QUICK:-0}" != 1 ]; then
+  build_target i686
+  check_pe_builds "$BUILD_ROOT/x86_64/dist" "$BUILD_ROOT/i686/dist"
+fi
 
 session_begin
 use_wine_prefix test
@@ -19,9 +22,9 @@ start_xvfb
 source "$ROOT/scripts/lib/services.sh"
 start_test_services
 
-results="$ROOT/build/x86_64/test-results"
+results="$BUILD_ROOT/x86_64/test-results"
 rm -rf "$results" && mkdir -p "$results"
 status=0
-(cd "$ROOT/build/x86_64" && ctest --output-on-failure -j2 ${CTEST_ARGS:-}) || status=$?
+(cd "$BUILD_ROOT/x86_64" && ctest --output-on-failure -j2 ${CTEST_ARGS:-}) || status=$?
 python3 "$ROOT/scripts/lib/summarize.py" "$results" || status=1
 exit $status

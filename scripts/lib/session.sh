@@ -21,7 +21,7 @@ session_begin() {
 
 # Wine prefix of our own, never the user's ~/.wine.
 use_wine_prefix() {
-  export WINEPREFIX="$ROOT/build/wine-$1"
+  export WINEPREFIX="$BUILD_ROOT/wine-$1"
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   export WINE64=/usr/lib/wine/wine64
