@@ -1,0 +1,3 @@
+#include "tool/device/C_DeviceArriveWork.h"
+
+void C_DeviceArriveWork::Execute() {}

@@ -1,0 +1,3 @@
+#include "tool/device/C_DeviceRemoveCompleteWork.h"
+
+void C_DeviceRemoveCompleteWork::Execute() {}

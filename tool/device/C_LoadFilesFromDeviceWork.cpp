@@ -1,0 +1,3 @@
+#include "tool/device/C_LoadFilesFromDeviceWork.h"
+
+void C_LoadFilesFromDeviceWork::Execute() {}

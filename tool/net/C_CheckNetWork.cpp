@@ -1,0 +1,3 @@
+#include "tool/net/C_CheckNetWork.h"
+
+void C_CheckNetWork::Execute() {}

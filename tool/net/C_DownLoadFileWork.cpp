@@ -1,0 +1,3 @@
+#include "tool/net/C_DownLoadFileWork.h"
+
+void C_DownLoadFileWork::Execute() {}

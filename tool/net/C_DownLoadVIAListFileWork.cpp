@@ -1,0 +1,3 @@
+#include "tool/net/C_DownLoadVIAListFileWork.h"
+
+void C_DownLoadVIAListFileWork::Execute() {}

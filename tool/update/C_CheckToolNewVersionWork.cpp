@@ -1,0 +1,3 @@
+#include "tool/update/C_CheckToolNewVersionWork.h"
+
+void C_CheckToolNewVersionWork::Execute() {}

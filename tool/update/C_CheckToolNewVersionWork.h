@@ -1,0 +1,9 @@
+#pragma once
+// Asks the server for a newer version of the tool, on the pool thread.
+#include "tool/engine/C_ToolWork.h"
+
+class C_CheckToolNewVersionWork : public C_ToolWork {
+public:
+    using C_ToolWork::C_ToolWork;
+    void Execute() override;
+};
