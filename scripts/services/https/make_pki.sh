@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Makes the test PKI in folder $1: a test CA, a server certificate for
+# DNS:localhost, a client certificate as PKCS#12 (password $2), and a
+# "stranger" client certificate from a CA the servers do not trust.
+set -euo pipefail
+dir=$1 password=$2
+mkdir -p "$dir" && cd "$dir"
+quiet() { "$@" >/dev/null 2>&1; }
+
+make_ca() {  # name subject
+  quiet openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -keyout "$1.key" -out "$1.pem" \
+    -subj "$2" -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign
+}
+make_leaf() {  # name subject ca extensions-file
+  quiet openssl req -newkey rsa:2048 -nodes -keyout "$1.key" -out "$1.csr" -subj "$2"
+  quiet openssl x509 -req -in "$1.csr" -CA "$3.pem" -CAkey "$3.key" -CAcreateserial -days 3650 \
+    -out "$1.pem" -extfile "$4"
+  rm -f "$1.csr"
+}
+
+make_ca ca "/CN=VYR3 Test CA"
+make_ca stranger-ca "/CN=VYR3 Stranger CA"
+printf 'subjectAltName=DNS:localhost\nextendedKeyUsage=serverAuth\n' > server.ext
+printf 'extendedKeyUsage=clientAuth\n' > client.ext
+make_leaf server "/CN=localhost" ca server.ext
+make_leaf client "/CN=VYR3 Test Client" ca client.ext
+make_leaf stranger "/CN=VYR3 Stranger" stranger-ca client.ext
+# The CA goes into the file as in the shipped one, so the client must pick
+# the certificate that has a private key.
+quiet openssl pkcs12 -export -inkey client.key -in client.pem -certfile ca.pem -out client.p12 -passout "pass:$password"
+quiet openssl pkcs12 -export -inkey stranger.key -in stranger.pem -out stranger.p12 -passout "pass:$password"
+touch ready
