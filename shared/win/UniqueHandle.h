@@ -68,6 +68,16 @@ struct FindHandleTraits {
 };
 using UniqueFindHandle = UniqueHandle<HANDLE, FindHandleTraits>;
 
+// Memory the platform allocated with LocalAlloc and handed to the caller.
+template <class T>
+struct LocalMemoryTraits {
+    static T Invalid() { return nullptr; }
+    static bool IsValid(T p) { return p != nullptr; }
+    static void Close(T p) { ::LocalFree(p); }
+};
+template <class T>
+using UniqueLocalMemory = UniqueHandle<T, LocalMemoryTraits<T>>;
+
 template <class T>
 struct GdiObjectTraits {
     static T Invalid() { return nullptr; }
