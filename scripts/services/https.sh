@@ -75,6 +75,8 @@ http {
   uwsgi_temp_path $tmp/uwsgi;
   scgi_temp_path $tmp/scgi;
   default_type application/octet-stream;
+  # A connection per request, so every request shows its own client certificate.
+  keepalive_timeout 0;
   server {
     listen 127.0.0.1:$VYR3_HTTPS_PORT ssl;
     server_name localhost;

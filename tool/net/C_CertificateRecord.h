@@ -20,11 +20,14 @@ public:
     // default when the setting is empty.
     void SetCertificatePassword(const std::wstring& password);
 
-    // Called by StartEngine: "ca.p12" and "temp" in the tool's folder (with its
-    // final backslash); creates the temporary folder, ignoring failure.
-    void Initialise(const std::wstring& toolFolder);
+    // Called by StartEngine: makes owner the owner and forms "ca.p12" and
+    // "temp" in the tool's folder (with its final backslash); creates the
+    // temporary folder, ignoring failure.
+    void Initialise(C_ToolContext* owner, const std::wstring& toolFolder);
 
     // The temporary folder, "/", and the part of url after its last "/".
+    // Empty when that part is no plain file name (empty, "..", separators,
+    // characters a file name cannot hold), so nothing lands outside the folder.
     std::wstring TempFilePath(const std::wstring& url) const;
     // The temporary folder followed by "/Renewer/".
     std::wstring RenewerFolder() const;

@@ -31,10 +31,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(status)
         self.send_header('Content-Type', content_type)
         self.send_header('Content-Length', str(len(body)))
+        self.send_header('Connection', 'close')
         self.end_headers()
         self.wfile.write(body)
 
     def do_GET(self):
+        # Every request gets a connection (and a client certificate check) of its own.
+        self.close_connection = True
         path = self.path
         if path.startswith('/echo'):
             self.answer(200, self.requestline.encode('utf-8'), 'text/plain')

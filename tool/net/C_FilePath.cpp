@@ -1,0 +1,100 @@
+#include "tool/net/C_FilePath.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "shared/win/UniqueHandle.h"
+
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+std::wstring WithSlashes(std::wstring text) {
+    std::replace(text.begin(), text.end(), L'\\', L'/');
+    return text;
+}
+
+std::wstring WithBackslashes(std::wstring text) {
+    std::replace(text.begin(), text.end(), L'/', L'\\');
+    return text;
+}
+
+bool PathExists(const std::wstring& path) {
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+C_FilePath::C_FilePath(const std::wstring& path) {
+    wchar_t drive[3], folder[256], name[256], extension[256];
+    if (_wsplitpath_s(path.c_str(), drive, 3, folder, 256, name, 256, extension, 256) != 0) return;
+    m_drive = drive;
+    m_folder = folder;
+    m_name = name;
+    m_extension = extension;
+}
+
+void C_FilePath::TrimFolder() {
+    while (!m_folder.empty() && IsSeparator(m_folder.back())) m_folder.pop_back();
+    m_folder += L'/';
+}
+
+std::wstring C_FilePath::FullPath() {
+    TrimFolder();
+    return WithSlashes(m_drive + m_folder + m_name + m_extension);
+}
+
+std::wstring C_FilePath::FolderPath() {
+    TrimFolder();
+    return WithSlashes(m_drive + m_folder);
+}
+
+void C_FilePath::AppendFolder(const std::wstring& name) {
+    while (!m_folder.empty() && IsSeparator(m_folder.back())) m_folder.pop_back();
+    m_folder += L'/';
+    m_folder += name;
+}
+
+bool C_FilePath::Exists() { return PathExists(FullPath()); }
+
+bool C_FilePath::MakeFolder() {
+    if (m_drive.empty() || m_folder.empty()) return false;
+    if (m_name.empty() != m_extension.empty()) return false;
+    const std::wstring folder = FolderPath();
+    if (PathExists(folder)) return true;
+    // The shell wants a fully qualified path in the platform's own form.
+    return ::SHCreateDirectoryExW(nullptr, WithBackslashes(folder).c_str(), nullptr) == ERROR_SUCCESS;
+}
+
+bool C_FilePath::DeleteIfExists(const std::wstring& path) {
+    C_FilePath file(path);
+    if (file.m_drive.empty() || file.m_folder.empty() || file.m_name.empty() || file.m_extension.empty())
+        return false;
+    if (!PathExists(path)) return true;
+    return ::DeleteFileW(path.c_str()) != FALSE;
+}
+
+bool C_FilePath::DeleteTree(const std::wstring& folder) {
+    if (folder.empty()) return false;
+    WIN32_FIND_DATAW entry;
+    UniqueFindHandle find(::FindFirstFileW((folder + L"\\*").c_str(), &entry));
+    if (find) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + L"\\" + name;
+            ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                DeleteTree(path);
+            else
+                ::DeleteFileW(path.c_str());
+        } while (::FindNextFileW(find.get(), &entry));
+    }
+    find.reset();
+    ::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::RemoveDirectoryW(folder.c_str());
+    return true;
+}
