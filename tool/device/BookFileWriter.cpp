@@ -1,0 +1,62 @@
+#include "tool/device/BookFileWriter.h"
+
+#include <windows.h>
+#include "shared/win/UniqueHandle.h"
+#include "tool/net/C_FilePath.h"
+
+namespace {
+
+constexpr DWORD kChunkSize = 4096;
+
+bool WriteAll(HANDLE file, const void* data, DWORD size)
+{
+    DWORD written = 0;
+    return ::WriteFile(file, data, size, &written, nullptr) && written == size;
+}
+
+// Copies the data file behind the header; a data file that cannot be opened
+// leaves the book with its header alone.
+BookWriteResult CopyData(HANDLE target, const std::wstring& dataFile, const std::function<bool()>& penPresent)
+{
+    UniqueFileHandle source(::CreateFileW(dataFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!source) return BookWriteResult::Written;
+    unsigned char buffer[kChunkSize];
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(source.get(), buffer, kChunkSize, &read, nullptr) || read == 0) break;
+        if (!WriteAll(target, buffer, read)) return BookWriteResult::FileFailed;
+        if (!penPresent()) return BookWriteResult::PenGone;
+    }
+    return BookWriteResult::Written;
+}
+
+BookWriteResult WritePartial(const std::vector<unsigned char>& header, const std::wstring& dataFile,
+                             const std::wstring& partial, const std::function<bool()>& penPresent)
+{
+    UniqueFileHandle target(::CreateFileW(partial.c_str(), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!target) return BookWriteResult::FileFailed;
+    if (!WriteAll(target.get(), header.data(), kBookHeaderSize)) return BookWriteResult::FileFailed;
+    const BookWriteResult result = CopyData(target.get(), dataFile, penPresent);
+    if (result != BookWriteResult::Written) return result;
+    // Data still cached for the pen must reach it before the book is named.
+    return ::FlushFileBuffers(target.get()) ? BookWriteResult::Written : BookWriteResult::FileFailed;
+}
+
+} // namespace
+
+BookWriteResult WriteBookFile(const std::vector<unsigned char>& header, const std::wstring& dataFile,
+                              const std::wstring& destination, const std::function<bool()>& penPresent)
+{
+    if (!C_FilePath(destination).MakeFolder()) return BookWriteResult::FolderFailed;
+    if (header.size() < kBookHeaderSize) return BookWriteResult::FileFailed;
+    const std::wstring partial = destination + kPartialBookSuffix;
+    BookWriteResult result = WritePartial(header, dataFile, partial, penPresent);
+    if (result == BookWriteResult::Written &&
+        !::MoveFileExW(partial.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        result = BookWriteResult::FileFailed;
+    if (result != BookWriteResult::Written) ::DeleteFileW(partial.c_str());
+    return result;
+}

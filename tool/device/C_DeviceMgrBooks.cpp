@@ -1,0 +1,62 @@
+// The pen's side of a book download: where a book goes and its write.
+#include "tool/device/C_DeviceMgr.h"
+
+#include <windows.h>
+#include "tool/device/BookFileWriter.h"
+#include "tool/device/C_FileData.h"
+#include "tool/engine/C_ToolContext.h"
+#include "tool/engine/EngineDispatch.h"
+#include "tool/net/C_FilePath.h"
+
+namespace {
+
+constexpr wchar_t kBookFolder[] = L"/课本点读/";
+constexpr wchar_t kFallbackBookFolder[] = L"/VYR/";
+constexpr wchar_t kBookExtension[] = L".via";
+
+bool IsFolder(const std::wstring& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void RaiseEvent(C_ToolContext& context, int code, const std::wstring& text)
+{
+    std::shared_ptr<C_EventMessage> message = MakeEventMessage(code);
+    message->SetText(text.c_str());
+    PostEvent(context, std::move(message));
+}
+
+} // namespace
+
+std::wstring C_DeviceMgr::BookPath(const std::wstring& sourcePath) const
+{
+    C_FilePath source(sourcePath);
+    const std::wstring drive{m_driveLetter, L':'};
+    const std::wstring folder = IsFolder(drive + kBookFolder) ? kBookFolder : kFallbackBookFolder;
+    return drive + folder + source.Name() + kBookExtension;
+}
+
+void C_DeviceMgr::WriteBookToPen(const C_FileData& record)
+{
+    C_ToolContext& context = *m_owner;
+    if (!IsPresent()) {
+        PostStatus(context, kStatusDeviceGone);
+        return;
+    }
+    // A zip record stands for its archives; their books are written one by one.
+    if (!record.HeaderDone() || !record.DataDone() || record.IsZip()) return;
+    if (!IsPresent()) {
+        PostStatus(context, kStatusDeviceGone);
+        return;
+    }
+    const std::wstring destination = BookPath(record.DataFile());
+    switch (WriteBookFile(record.HeaderBytes(), record.DataFile(), destination, [this] { return IsPresent(); })) {
+    case BookWriteResult::Written: break;
+    case BookWriteResult::FolderFailed:
+        RaiseEvent(context, kEventCreateFolderFailed, C_FilePath(destination).FolderPath());
+        break;
+    case BookWriteResult::FileFailed: RaiseEvent(context, kEventCreateFileFailed, record.DisplayPath()); break;
+    case BookWriteResult::PenGone: PostStatus(context, kStatusDeviceGone); break;
+    }
+}
