@@ -1,3 +1,116 @@
 #include "tool/net/C_DownLoadVIAListFileWork.h"
 
-void C_DownLoadVIAListFileWork::Execute() {}
+#include <windows.h>
+
+#include "shared/win/UniqueHandle.h"
+#include "tool/engine/C_ToolContext.h"
+#include "tool/engine/EngineDispatch.h"
+#include "tool/net/C_FileLineReader.h"
+#include "tool/net/C_FilePath.h"
+#include "tool/net/C_URL.h"
+#include "tool/net/C_WinHttpClient.h"
+#include "tool/net/ConfigNames.h"
+#include "tool/net/NetSettings.h"
+
+namespace {
+
+void RaiseEvent(C_ToolContext& context, int code, const std::wstring& url) {
+    std::shared_ptr<C_EventMessage> event = MakeEventMessage(code);
+    event->SetText(url.c_str());
+    PostEvent(context, event);
+}
+
+// A server that cannot find the list may still answer with a page.
+bool IsErrorPage(const char* bytes, DWORD count) {
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(count), nullptr, 0);
+    std::wstring text(length, L'\0');
+    if (length > 0) ::MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(count), &text[0], length);
+    return text.find(L"404 Not Found") != std::wstring::npos || text.find(L"DOCTYPE ") != std::wstring::npos;
+}
+
+bool WriteAll(HANDLE file, const char* bytes, DWORD count) {
+    DWORD written = 0;
+    return ::WriteFile(file, bytes, count, &written, nullptr) && written == count;
+}
+
+void FillServerList(C_ToolContext& context, const std::wstring& localPath) {
+    C_FileLineReader reader;
+    reader.ReadLines(localPath);
+    C_FileDataMgr& serverList = context.Store().serverList;
+    serverList.Clear();
+    for (size_t i = 0; i < reader.LineCount(); ++i) {
+        const std::vector<std::wstring>& tokens = reader.Line(i);
+        if (tokens[0][0] == L';' || tokens.size() != 3) continue;
+        C_FileData& book = serverList.AddNew();
+        book.SetServerName(tokens[0]);
+        book.SetSizeText(tokens[1]);
+        book.SetDisplayPath(tokens[2]);
+    }
+}
+
+}  // namespace
+
+void C_DownLoadVIAListFileWork::Execute() { FetchBookList(Context(), Context().Device().BookListFileName()); }
+
+std::wstring BookListUrl(const std::wstring& configuredUrl, const std::wstring& listFileName) {
+    if (listFileName.empty()) return configuredUrl;
+    const size_t slash = configuredUrl.rfind(L'/');
+    const size_t colon = configuredUrl.rfind(L':');
+    if (slash == std::wstring::npos || (colon != std::wstring::npos && colon > slash)) return configuredUrl;
+    return configuredUrl.substr(0, slash + 1) + listFileName;
+}
+
+void FetchBookList(C_ToolContext& context, const std::wstring& listFileName) {
+    PostStatus(context, kStatusBookListStarted);
+    const C_ConfigFileMgr& toolConfig = context.Store().toolConfig;
+    const std::wstring proxyUser = toolConfig.GetValue(kSectionProxy, kKeyProxyUser);
+    const std::wstring proxyPassword = toolConfig.GetValue(kSectionProxy, kKeyProxyPassword);
+    const std::wstring url =
+        BookListUrl(context.Store().downloaderConfig.GetValue(kSectionServer, kKeyServerUrl), listFileName);
+
+    C_URL parsed;
+    if (!parsed.Parse(url.c_str())) return;
+    const std::wstring localPath = context.Certificate().TempFilePath(parsed.Path());
+    UniqueFileHandle file(::CreateFileW(localPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (localPath.empty() || !file) return;
+
+    C_WinHttpClient client(ProxyProbeAddress(toolConfig));
+    client.SetHost(parsed.Host());
+    client.SetPort(std::to_wstring(parsed.Port()));
+    client.SetObjectName(parsed.Path());
+    client.SetCertificatePassword(context.Certificate().CertificatePassword());
+    client.SetCertificateFile(context.Certificate().CertificateFile());
+    client.SetProxyCredentials(proxyUser, proxyPassword);
+
+    // A list that could not be written whole is no list.
+    bool writeFailed = false;
+    if (client.Open() && client.Connect() && client.OpenRequest()) {
+        if (!client.SendRequest()) {
+            RaiseEvent(context, kEventRequestFailed, url);
+        } else {
+            C_WinHttpClient::Chunk chunk;
+            DWORD count = 0;
+            while (client.ReadData(chunk, count) && count > 0) {
+                if (IsErrorPage(chunk.data(), count)) {
+                    RaiseEvent(context, kEventBookListFetchFailed, url);
+                    break;
+                }
+                if (!WriteAll(file.get(), chunk.data(), count)) {
+                    writeFailed = true;
+                    break;
+                }
+            }
+        }
+    }
+    file.reset();
+
+    if (client.ErrorCode() != 0 || writeFailed) {
+        RaiseEvent(context, kEventBookListFetchFailed, url);
+        C_FilePath::DeleteIfExists(localPath);
+    } else {
+        FillServerList(context, localPath);
+    }
+    client.Close();
+    PostStatus(context, kStatusBookListDone);
+}

@@ -1,0 +1,209 @@
+// The book list fetch against the run's real HTTPS servers: the statuses and
+// events the window receives, and the server list afterwards.
+#include <windows.h>
+#include <sensapi.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ScratchFolder.h"
+#include "TestServers.h"
+#include "tests/engine/RecordingWindow.h"
+#include "tool/engine/C_ToolContext.h"
+#include "tool/engine/C_WorkFactory.h"
+#include "tool/engine/WorkKind.h"
+#include "tool/engine/WorkMessages.h"
+#include "tool/net/ConfigNames.h"
+#include "tool/net/C_DownLoadVIAListFileWork.h"
+
+namespace {
+
+using Books = std::vector<std::vector<std::wstring>>;
+
+const char kList[] =
+    "\xEF\xBB\xBF"
+    "; offered books\r\n"
+    "; a.bhd 1 comment/with/three\r\n"
+    "a.bhd 1024 \xE8\xAF\xAD\xE6\x96\x87/\xE4\xB8\x80\xE5\xB9\xB4\xE7\xBA\xA7/Lesson1\r\n"
+    "b;c.bhd.zip 2048 Maths/Book\tTwo\n"
+    "too many tokens here\r"
+    "two tokens\n"
+    "\n"
+    "   c.bhd    7    Last/Title   ";
+
+const Books kListBooks = {
+    {L"a.bhd", L"1024", L"\x8bed\x6587/\x4e00\x5e74\x7ea7/Lesson1"},
+    {L"b;c.bhd.zip", L"2048", L"Maths/Book\tTwo"},
+    {L"c.bhd", L"7", L"Last/Title"},
+};
+const Books kEarlierBooks = {{L"earlier.bhd", L"1", L"Earlier/Book"}};
+
+// A context as StartEngine leaves it, with a tool folder of its own.
+class BookListFetch : public testing::Test {
+protected:
+    BookListFetch() : window(&context) {
+        context.SetWindow(window.Handle());
+        context.Certificate().Initialise(&context, tool.Path());
+        context.Store().downloaderConfig.AddKey(kSectionServer, kKeyServerUrl);
+        context.Store().toolConfig.AddKey(kSectionProxy, kKeyProxyUser);
+        context.Store().toolConfig.AddKey(kSectionProxy, kKeyProxyPassword);
+        RestoreEarlierList();
+    }
+
+    // The list an earlier fetch left.
+    void RestoreEarlierList() {
+        context.Store().serverList.Clear();
+        for (const std::vector<std::wstring>& fields : kEarlierBooks) {
+            C_FileData& book = context.Store().serverList.AddNew();
+            book.SetServerName(fields[0]);
+            book.SetSizeText(fields[1]);
+            book.SetDisplayPath(fields[2]);
+        }
+    }
+
+    void ShipCertificate(const std::wstring& pkiName) {
+        ASSERT_TRUE(::CopyFileW(PkiFile(pkiName).c_str(), (tool / L"ca.p12").c_str(), FALSE));
+    }
+
+    // Runs the fetch and returns the statuses and event codes in order.
+    void Fetch(const std::wstring& configuredUrl, std::vector<LPARAM>& statuses, std::vector<int>& events) {
+        context.Store().downloaderConfig.SetValue(kSectionServer, kKeyServerUrl, configuredUrl);
+        FetchBookList(context, L"VT-ABC.txt");
+        window.PumpFor(200);
+        for (const ReceivedMessage& message : window.Received(WM_WORK_STATUS)) statuses.push_back(message.lParam);
+        for (const ReceivedMessage& message : window.Received(WM_WORK_EVENT)) {
+            events.push_back(message.eventCode);
+            lastEventText = message.eventText;
+        }
+    }
+
+    Books ServerList() const {
+        Books books;
+        const C_FileDataMgr& list = const_cast<C_ToolContext&>(context).Store().serverList;
+        for (size_t i = 0; i < list.Count(); ++i)
+            books.push_back({list.At(i).ServerName(), list.At(i).SizeText(), list.At(i).DisplayPath()});
+        return books;
+    }
+
+    std::wstring LocalCopy() { return tool / L"temp\\VT-ABC.txt"; }
+
+    ScratchFolder tool;
+    C_ToolContext context;
+    RecordingWindow window;
+    std::wstring lastEventText;
+};
+
+const std::vector<LPARAM> kBothStatuses = {kStatusBookListStarted, kStatusBookListDone};
+
+TEST(BookListUrl, ReplacesTheLastSegmentByTheListName) {
+    struct Case {
+        const wchar_t* configured;
+        const wchar_t* name;
+        const wchar_t* fetched;
+    } cases[] = {
+        {L"https://server/list/index.txt", L"VT-ABC.txt", L"https://server/list/VT-ABC.txt"},
+        {L"https://server:8443/list/", L"VT-ABC.txt", L"https://server:8443/list/VT-ABC.txt"},
+        {L"https://server:8443", L"VT-ABC.txt", L"https://server:8443"},
+        {L"server", L"VT-ABC.txt", L"server"},
+        {L"https://server/list/index.txt", L"", L"https://server/list/index.txt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.fetched, BookListUrl(c.configured, c.name));
+}
+
+TEST_F(BookListFetch, FillsTheServerListFromTheModelsList) {
+    ShipCertificate(L"client.p12");
+    ServedFolder served;
+    ASSERT_TRUE(WriteFileBytes(served.Path() + L"VT-ABC.txt", kList));
+    std::vector<LPARAM> statuses;
+    std::vector<int> events;
+    Fetch(served.Url(L"index.txt"), statuses, events);
+    EXPECT_EQ(kBothStatuses, statuses);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(kListBooks, ServerList());
+    EXPECT_EQ(kList, ReadFileBytes(LocalCopy()));
+}
+
+TEST_F(BookListFetch, ListWithoutByteOrderMarkEmptiesTheServerList) {
+    ShipCertificate(L"client.p12");
+    ServedFolder served;
+    ASSERT_TRUE(WriteFileBytes(served.Path() + L"VT-ABC.txt", kList + 3));
+    std::vector<LPARAM> statuses;
+    std::vector<int> events;
+    Fetch(served.Url(L"index.txt"), statuses, events);
+    EXPECT_EQ(kBothStatuses, statuses);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(ServerList().empty());
+}
+
+TEST_F(BookListFetch, FailuresRaiseTheirEventsAndKeepOrEmptyTheList) {
+    struct Case {
+        const char* what;
+        const wchar_t* certificate;  // null: no "ca.p12" shipped
+        std::wstring configuredUrl;
+        std::vector<int> events;
+        Books listAfter;
+        bool localCopyKept;
+    } cases[] = {
+        {"404 page", L"client.p12", ServedUrl(L"/no-such-folder/index.txt"),
+         {kEventBookListFetchFailed, kEventBookListFetchFailed}, kEarlierBooks, false},
+        {"error page with status 200", L"client.p12", ScriptedUrl(L"/html200/index.txt"),
+         {kEventBookListFetchFailed}, {}, true},
+        {"server unreachable", L"client.p12", L"https://localhost:1/list/index.txt",
+         {kEventRequestFailed, kEventBookListFetchFailed}, kEarlierBooks, false},
+        {"no client certificate", nullptr, ServedUrl(L"/list/index.txt"), {kEventBookListFetchFailed},
+         kEarlierBooks, false},
+        {"client certificate rejected", L"stranger.p12", ServedUrl(L"/list/index.txt"),
+         {kEventBookListFetchFailed}, kEarlierBooks, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RestoreEarlierList();
+        ::DeleteFileW((tool / L"ca.p12").c_str());
+        if (c.certificate) ShipCertificate(c.certificate);
+        const size_t eventsBefore = window.Received(WM_WORK_EVENT).size();
+        const size_t statusesBefore = window.Received(WM_WORK_STATUS).size();
+        std::vector<LPARAM> statuses;
+        std::vector<int> events;
+        Fetch(c.configuredUrl, statuses, events);
+        EXPECT_EQ(kBothStatuses, std::vector<LPARAM>(statuses.begin() + statusesBefore, statuses.end()));
+        EXPECT_EQ(c.events, std::vector<int>(events.begin() + eventsBefore, events.end()));
+        EXPECT_EQ(BookListUrl(c.configuredUrl, L"VT-ABC.txt"), lastEventText);
+        EXPECT_EQ(c.listAfter, ServerList());
+        EXPECT_EQ(c.localCopyKept, FileExists(LocalCopy()));
+    }
+}
+
+TEST_F(BookListFetch, UnusableUrlOrNameEndsSilently) {
+    ShipCertificate(L"client.p12");
+    for (const wchar_t* url : {L"not a url", L"https://localhost/list/..\\..\\evil"}) {
+        context.Store().downloaderConfig.SetValue(kSectionServer, kKeyServerUrl, url);
+        FetchBookList(context, L"");
+    }
+    window.PumpFor(200);
+    EXPECT_EQ(std::vector<LPARAM>(2, kStatusBookListStarted), [&] {
+        std::vector<LPARAM> statuses;
+        for (const ReceivedMessage& message : window.Received(WM_WORK_STATUS)) statuses.push_back(message.lParam);
+        return statuses;
+    }());
+    EXPECT_TRUE(window.Received(WM_WORK_EVENT).empty());
+    EXPECT_EQ(kEarlierBooks, ServerList());
+    EXPECT_FALSE(FileExists(tool / L"evil"));
+}
+
+TEST(CheckNetWork, SetsTheNetworkFlagBetweenItsStatuses) {
+    C_ToolContext context;
+    RecordingWindow window(&context);
+    context.SetWindow(window.Handle());
+    context.Certificate().networkAlive.store(-1);
+    C_WorkFactory::Instance().SetContext(&context);
+    C_WorkFactory::Instance().Create(kCheckNetWork)->Execute();
+    ASSERT_TRUE(window.WaitFor(WM_WORK_STATUS, 2, 5000));
+    const std::vector<ReceivedMessage> statuses = window.Received(WM_WORK_STATUS);
+    EXPECT_EQ(kStatusCheckNetStarted, statuses[0].lParam);
+    EXPECT_EQ(kStatusNetworkChecked, statuses[1].lParam);
+    DWORD flags = 0;
+    EXPECT_EQ(::IsNetworkAlive(&flags) ? 1 : 0, context.Certificate().networkAlive.load());
+}
+
+}  // namespace
