@@ -1,0 +1,61 @@
+#include "C_Foliofetch.h"
+
+#include <windows.h>
+#include "BookListFetch.h"
+#include "C_DownloadDlg.h"
+#include "CFoliofetchApp.h"
+
+namespace {
+std::wstring ProgramFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring executable(path, length);
+    size_t backslash = executable.find_last_of(L'\\');
+    return backslash == std::wstring::npos ? std::wstring() : executable.substr(0, backslash);
+}
+}  // namespace
+
+C_Foliofetch::C_Foliofetch() : m_programFolder(ProgramFolder())
+{
+    SetInterfaceID(kFoliofetchInterfaceId);
+    SetPluginID(kFoliofetchPluginId);
+}
+
+C_Foliofetch::~C_Foliofetch() = default;
+
+bool C_Foliofetch::DownloadBookFiles()
+{
+    m_serverUrl = ReadServerUrl(m_programFolder);
+    if (m_serverUrl.empty() || !DownloadBookList(m_serverUrl, m_programFolder, m_bookListPath)) {
+        ShowFoliofetchMessage(L"Can't download XML file.");
+        return false;
+    }
+    C_DownloadDlg dialog(FoliofetchModule(), *this, m_bookListPath, m_programFolder, m_serverUrl);
+    return dialog.DoModal(nullptr) == IDOK;
+}
+
+int C_Foliofetch::GetFileCount() { return static_cast<int>(m_dataFilePaths.size()); }
+
+const wchar_t* C_Foliofetch::GetDataFilePath(int index) { return m_dataFilePaths[CheckedIndex(index)].c_str(); }
+
+const unsigned char* C_Foliofetch::GetHeaderData(int index) { return m_headers[CheckedIndex(index)].data(); }
+
+size_t C_Foliofetch::CheckedIndex(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_dataFilePaths.size())
+        throw C_InvalidArgumentException("book index out of range");
+    return static_cast<size_t>(index);
+}
+
+void C_Foliofetch::ClearBooks()
+{
+    m_dataFilePaths.clear();
+    m_headers.clear();
+}
+
+void C_Foliofetch::AddBook(const std::wstring& dataFilePath, const std::vector<unsigned char>& header)
+{
+    m_dataFilePaths.push_back(dataFilePath);
+    m_headers.push_back(header);
+}

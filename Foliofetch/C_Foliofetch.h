@@ -1,0 +1,32 @@
+#pragma once
+// The book plug-in: fetches the list, runs the dialogs and keeps, per
+// downloaded book, its data file's path and its header's bytes.
+#include <string>
+#include <vector>
+#include "shared/plugin/I_PbFoliofetch.h"
+#include "shared/plugin/T_PluginTemplate.h"
+
+class C_Foliofetch : public T_PluginTemplate<I_PbFoliofetch> {
+public:
+    C_Foliofetch();
+
+    bool DownloadBookFiles() override;
+    int GetFileCount() override;
+    const wchar_t* GetDataFilePath(int index) override;
+    const unsigned char* GetHeaderData(int index) override;
+
+    ~C_Foliofetch() override;
+
+    // Used by a download run, which alone writes the results.
+    void ClearBooks();
+    void AddBook(const std::wstring& dataFilePath, const std::vector<unsigned char>& header);
+
+private:
+    size_t CheckedIndex(int index) const;
+
+    std::wstring m_programFolder;
+    std::wstring m_serverUrl;
+    std::wstring m_bookListPath;
+    std::vector<std::wstring> m_dataFilePaths;
+    std::vector<std::vector<unsigned char>> m_headers;
+};

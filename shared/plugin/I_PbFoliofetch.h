@@ -1,0 +1,34 @@
+#pragma once
+// Service interface of the book plug-in "Foliofetch": fetches a book list
+// from a web server, lets the user tick books in a dialog of its own and
+// downloads them. Its own operations follow the seven of I_PiPlugin; never
+// reorder them.
+#include <stdexcept>
+#include "PluginInterfaces.h"
+
+inline constexpr wchar_t kFoliofetchInterfaceId[] = L"I_PbFoliofetch";
+inline constexpr wchar_t kFoliofetchPluginId[] = L"Foliofetch";
+
+// Thrown by value by GetDataFilePath and GetHeaderData for an index below 0
+// or at or beyond GetFileCount(). Catch it by reference (or as
+// std::invalid_argument); it crosses the library boundary because both
+// sides are built from this one declaration.
+class C_InvalidArgumentException : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+class I_PbFoliofetch : public I_PiPlugin {
+public:
+    // Shows the plug-in's dialogs modally on the calling thread, which needs
+    // to be able to run a dialog. True only when a download run ended the
+    // dialog; false for Cancel, closing, or a list that could not be fetched
+    // or read.
+    virtual bool DownloadBookFiles() = 0;
+    // Books downloaded by the last run; read only after DownloadBookFiles returned.
+    virtual int GetFileCount() = 0;
+    // Full path of book index's data file in the plug-in's temp folder.
+    virtual const wchar_t* GetDataFilePath(int index) = 0;
+    // The bytes of book index's header; its length follows from the header format.
+    virtual const unsigned char* GetHeaderData(int index) = 0;
+};
