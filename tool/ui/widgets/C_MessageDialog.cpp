@@ -1,0 +1,44 @@
+#include "C_MessageDialog.h"
+
+#include "WidgetResources.h"
+#include "platform/DialogApp.h"
+#include "platform/Window.h"
+
+C_MessageDialog::C_MessageDialog() : Dialog(IDD_MESSAGE_DIALOG, ThisModule()) {}
+
+std::wstring C_MessageDialog::Text() const
+{
+    std::wstring text;
+    for (const std::wstring& line : m_lines) text += line + L"\r\n";
+    return text;
+}
+
+void C_MessageDialog::AddLine(const std::wstring& text)
+{
+    m_lines.push_back(text);
+    if (Handle() != nullptr) ::SetWindowTextW(m_edit, Text().c_str());
+}
+
+void C_MessageDialog::RemoveAllLines()
+{
+    m_lines.clear();
+    if (Handle() != nullptr) ::SetWindowTextW(m_edit, L"");
+}
+
+BOOL C_MessageDialog::OnInitDialog()
+{
+    m_edit = Item(IDC_WIDGET_TEXT);
+    ::SetWindowTextW(m_edit, Text().c_str());
+    return TRUE;
+}
+
+// The system's EndDialog ends a modal run and only hides a modeless
+// window, which the main window shows again for the next message.
+void C_MessageDialog::OnOK()
+{
+    ::EndDialog(Handle(), IDOK);
+    DialogApp* app = DialogApp::Current();
+    if (app != nullptr && app->MainWindow() != nullptr) ::InvalidateRect(app->MainWindow(), nullptr, TRUE);
+}
+
+void C_MessageDialog::OnCancel() { ::EndDialog(Handle(), IDCANCEL); }

@@ -1,0 +1,30 @@
+#pragma once
+// A yes/no dialog with a read-only scrolling text made of lines. Run
+// modally it asks a question; created modeless it collects messages and
+// either button hides it again.
+#include <string>
+#include <vector>
+
+#include "platform/Dialog.h"
+
+class C_MessageDialog : public Dialog {
+public:
+    C_MessageDialog();
+
+    // Stored always; shown at once when the window exists.
+    void AddLine(const std::wstring& text);
+    void RemoveAllLines();
+    const std::vector<std::wstring>& Lines() const { return m_lines; }
+    // Every line followed by CR LF.
+    std::wstring Text() const;
+
+protected:
+    BOOL OnInitDialog() override;
+    // "是" (id 1) and "否" (id 2).
+    void OnOK() override;
+    void OnCancel() override;
+
+private:
+    HWND m_edit = nullptr;
+    std::vector<std::wstring> m_lines;
+};
