@@ -72,10 +72,12 @@ protected:
 };
 }  // namespace
 
+// The host reaches the plug-in through the framework library and its configuration.
 TEST_F(DownloadRun, OneFailedBookOfThreeLeavesTheOthersInListOrder)
 {
     Offer({"c.bhd", "a.bhd", "b.bhd"}, {"a.bhd", "c.bhd"});
-    ASSERT_TRUE(m_host.Start(L"bundle", kHeaderBytes));
+    m_host.InstallFramework();
+    ASSERT_TRUE(m_host.Start(L"framework", kHeaderBytes));
     HWND dialog = WaitForDownloadDialog(m_host.ProcessId());
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(BookEntries(dialog), (std::vector<std::wstring>{L"a.bhd", L"b.bhd", L"c.bhd"}));

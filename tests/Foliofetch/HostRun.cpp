@@ -44,6 +44,20 @@ HostRun::HostRun()
     CopyInto(DistDirectory() + L"Foliofetch.dll", m_folder.Path());
 }
 
+void HostRun::InstallFramework() const
+{
+    CopyInto(DistDirectory() + L"Plugin.dll", m_folder.Path());
+    WriteFileBytes(m_folder / L"PluginConfig.xml",
+                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                   "<File Version=\"1\">\r\n"
+                   "  <ExtensionPoint ID=\"I_PbFoliofetch\">\r\n"
+                   "    <Plugin ID=\"Foliofetch\" Bundle=\"Foliofetch.dll\">\r\n"
+                   "      <AdditionalInformation>books for the pen</AdditionalInformation>\r\n"
+                   "    </Plugin>\r\n"
+                   "  </ExtensionPoint>\r\n"
+                   "</File>\r\n");
+}
+
 void HostRun::WriteIni(const std::string& content) const { WriteFileBytes(m_folder / L"Foliofetch.ini", content); }
 
 void HostRun::SetServerUrl(const std::wstring& url) const { WriteIni("[Server]\r\nURL=" + Narrow(url) + "\r\n"); }

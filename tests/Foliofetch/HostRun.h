@@ -22,6 +22,9 @@ public:
     HostRun();
     const std::wstring& Folder() const { return m_folder.Path(); }
 
+    // Lays the framework library beside the host with a configuration that
+    // names the plug-in library, for runs in mode "framework".
+    void InstallFramework() const;
     // Writes Foliofetch.ini beside the host.
     void WriteIni(const std::string& content) const;
     void SetServerUrl(const std::wstring& url) const;
