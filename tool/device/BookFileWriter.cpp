@@ -50,8 +50,8 @@ BookWriteResult WritePartial(const std::vector<unsigned char>& header, const std
 BookWriteResult WriteBookFile(const std::vector<unsigned char>& header, const std::wstring& dataFile,
                               const std::wstring& destination, const std::function<bool()>& penPresent)
 {
-    if (!C_FilePath(destination).MakeFolder()) return BookWriteResult::FolderFailed;
     if (header.size() < kBookHeaderSize) return BookWriteResult::FileFailed;
+    if (!C_FilePath(destination).MakeFolder()) return BookWriteResult::FolderFailed;
     const std::wstring partial = destination + kPartialBookSuffix;
     BookWriteResult result = WritePartial(header, dataFile, partial, penPresent);
     if (result == BookWriteResult::Written &&

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <string>
+#include "PenTestSupport.h"
+#include "RemovableDrives.h"
+#include "ScratchFolder.h"
+#include "tool/device/C_DeviceMgr.h"
+#include "tool/device/C_FileData.h"
+#include "tool/engine/C_ToolContext.h"
+
+namespace {
+
+using Events = std::vector<std::pair<int, std::wstring>>;
+
+// A simulated pen in use by a device record that reports to a window.
+class PenBooks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_drive.IsDefined());
+        ASSERT_NE(m_window.Handle(), nullptr);
+        m_context.SetWindow(m_window.Handle());
+        m_context.Device().SetOwner(&m_context);
+        m_context.Device().Initialize(&m_facade);
+        m_context.Device().Scan();
+        ASSERT_TRUE(m_context.Device().IsPresent());
+        ASSERT_TRUE(WriteFileBytes(m_local / L"Title.bda", std::string(5000, 'd')));
+    }
+
+    C_FileData& Book(const std::wstring& serverName, std::size_t headerSize)
+    {
+        C_FileData& record = m_books.AddNew();
+        record.SetDisplayPath(L"语文/" + serverName);
+        record.SetServerName(serverName);
+        record.SetDataFile(m_local / L"Title.bda");
+        record.AppendHeaderBytes(std::string(headerSize, 'h').data(), headerSize);
+        record.SetHeaderDone(true);
+        record.SetDataDone(true);
+        return record;
+    }
+
+    std::wstring Drive() const { return std::wstring{m_drive.Letter(), L':'}; }
+    std::wstring OnPen(const std::wstring& path) const { return m_pen / path; }
+
+    ScratchFolder m_pen;
+    ScratchFolder m_local;
+    RemovableDrive m_drive{FreeDriveLetter(), m_pen.Path()};
+    PenSimulatorFile m_simulator{"[" + std::string(1, static_cast<char>(m_drive.Letter())) + "]\r\nEntry1=11,ABC\r\n"};
+    BundleFacade m_facade;
+    C_ToolContext m_context;
+    DeviceWindow m_window{&m_context};
+    C_FileDataMgr m_books;
+};
+
+TEST_F(PenBooks, GoIntoTheBookFolderAsHeaderThenData)
+{
+    C_DeviceMgr& device = m_context.Device();
+    const std::string expected = std::string(608, 'h') + std::string(5000, 'd');
+
+    // Without the first book folder, books go to "VYR", which is created.
+    EXPECT_EQ(device.BookPath(m_local / L"Title.bda"), Drive() + L"/VYR/Title.via");
+    device.WriteBookToPen(Book(L"b/Title.bda", 700));
+    EXPECT_EQ(ReadFileBytes(OnPen(L"VYR\\Title.via")), expected);
+
+    ASSERT_TRUE(::CreateDirectoryW(OnPen(L"课本点读").c_str(), nullptr));
+    EXPECT_EQ(device.BookPath(L"C:\\temp\\Title.bda"), Drive() + L"/课本点读/Title.via");
+    ASSERT_TRUE(WriteFileBytes(OnPen(L"课本点读\\Title.via"), "an older copy"));
+    device.WriteBookToPen(Book(L"b/Title.bda", 608));
+    EXPECT_EQ(ReadFileBytes(OnPen(L"课本点读\\Title.via")), expected);
+    EXPECT_FALSE(FileExists(OnPen(L"课本点读\\Title.via.part")));
+
+    // Records that stand for archives, or are not complete, write nothing.
+    ASSERT_TRUE(::DeleteFileW(OnPen(L"课本点读\\Title.via").c_str()));
+    device.WriteBookToPen(Book(L"b/Title.bda.zip", 608));
+    Book(L"b/Title.bda", 608).SetDataDone(false);
+    device.WriteBookToPen(m_books.At(m_books.Count() - 1));
+    EXPECT_FALSE(FileExists(OnPen(L"课本点读\\Title.via")));
+    EXPECT_EQ(m_window.WaitForEvents(1, 200), Events{});
+}
+
+TEST_F(PenBooks, FailuresAreReportedAndLeaveNoBookBehind)
+{
+    C_DeviceMgr& device = m_context.Device();
+
+    device.WriteBookToPen(Book(L"short.bda", 607));
+    EXPECT_EQ(m_window.WaitForEvents(1), (Events{{27, L"语文/short.bda"}}));
+    EXPECT_FALSE(FileExists(OnPen(L"VYR\\Title.via")));
+
+    ASSERT_TRUE(WriteFileBytes(OnPen(L"VYR"), "a file where the book folder should be"));
+    device.WriteBookToPen(Book(L"b/Title.bda", 608));
+    EXPECT_EQ(m_window.WaitForEvents(1), (Events{{28, Drive() + L"/VYR/"}}));
+
+    ASSERT_TRUE(m_drive.Remove());
+    device.WriteBookToPen(Book(L"b/Title.bda", 608));
+    EXPECT_EQ(m_window.WaitForStatuses({30}, 5000), std::vector<int>{30});
+}
+
+} // namespace
