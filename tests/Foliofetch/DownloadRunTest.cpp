@@ -11,7 +11,11 @@ namespace {
 const wchar_t kListFile[] = L"book file.xml";
 constexpr int kHeaderBytes = 8;
 
-std::string BaseOf(const std::string& name) { return name.substr(0, name.rfind('.') == std::string::npos ? 0 : name.rfind('.')); }
+std::string BaseOf(const std::string& name)
+{
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(0, dot);
+}
 
 // Eight header bytes that name the book, so a mix-up shows.
 std::string HeaderOf(const std::string& base) { return (base + "########").substr(0, kHeaderBytes); }

@@ -2,7 +2,6 @@
 // One run of FoliofetchHost.exe from a scratch folder of its own, with the
 // plug-in beside it, and the hands that work its dialogs.
 #include <windows.h>
-#include <map>
 #include <string>
 #include <vector>
 #include "Processes.h"
