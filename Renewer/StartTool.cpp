@@ -18,6 +18,7 @@ bool StartTool(const std::wstring& toolFolder)
     info.lpFile = program.c_str();
     info.nShow = SW_SHOWNORMAL;
     const bool started = ::ShellExecuteExW(&info) != FALSE;
+    // The tool is not waited for; its handle is only closed.
     UniqueKernelHandle process(info.hProcess);
     return started;
 }

@@ -133,6 +133,21 @@ TEST_F(RenewerProgramTest, StartsTheToolAfterAnEmptyPackage)
     EXPECT_TRUE(WaitForStart(toolFolder, kDeadlineMs));
 }
 
+TEST_F(RenewerProgramTest, StartsTheToolWhenItCannotReplaceItself)
+{
+    // Installed beside the tool, as the tool starts it.
+    ASSERT_TRUE(CopyInto(RenewerPath(), toolFolder));
+    ASSERT_TRUE(CopyInto(StandInPath(), toolFolder));
+    ASSERT_TRUE(WriteFileBytes(package + L"Renewer.exe", "a newer updater"));
+    const std::string installed = ReadFileBytes(toolFolder + L"Renewer.exe");
+
+    ASSERT_TRUE(renewer.Start(toolFolder + L"Renewer.exe", PlainArguments()));
+    ASSERT_TRUE(Ends());
+
+    EXPECT_TRUE(WaitForStart(toolFolder, kDeadlineMs));
+    EXPECT_EQ(ReadFileBytes(toolFolder + L"Renewer.exe"), installed);
+}
+
 TEST_F(RenewerProgramTest, EndsAtOnceWithTooFewArguments)
 {
     ASSERT_TRUE(CopyInto(StandInPath(), toolFolder));
