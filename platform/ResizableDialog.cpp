@@ -154,7 +154,8 @@ void CResizableDialog::RestorePlacement()
     if (rect.right <= rect.left || rect.bottom <= rect.top) return;
     if (::MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) == nullptr) return;
 
-    WINDOWPLACEMENT placement{sizeof(placement)};
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
     if (!::GetWindowPlacement(Handle(), &placement)) return;
     placement.flags = 0;
     placement.rcNormalPosition = rect;
@@ -168,7 +169,8 @@ void CResizableDialog::RestorePlacement()
 void CResizableDialog::SavePlacement() const
 {
     if (m_placementKey.empty()) return;
-    WINDOWPLACEMENT placement{sizeof(placement)};
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
     if (!::GetWindowPlacement(Handle(), &placement)) return;
     // A window closed while minimised comes back in its normal state.
     int show = placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;

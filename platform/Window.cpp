@@ -5,9 +5,11 @@ constexpr wchar_t kClassName[] = L"VYR3Window";
 
 bool RegisterWindowClass(WNDPROC procedure)
 {
-    WNDCLASSEXW existing = {sizeof(existing)};
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
     if (::GetClassInfoExW(ThisModule(), kClassName, &existing)) return true;
-    WNDCLASSEXW windowClass = {sizeof(windowClass)};
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = ThisModule();
     windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
