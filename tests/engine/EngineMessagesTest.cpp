@@ -95,15 +95,8 @@ struct KindCase {
     std::function<bool(const std::shared_ptr<C_WorkBase>&)> isExpected;
 };
 
-}  // namespace
-
-TEST(WorkFactory, MakesEveryKnownKindAndNothingElse)
+void ExpectEveryKnownKind(const C_WorkFactory& factory)
 {
-    C_WorkFactory& factory = C_WorkFactory::Instance();
-    EXPECT_EQ(factory.Create(kLoadToolConfigWork), nullptr) << "no context given yet";
-
-    C_ToolContext context;
-    factory.SetContext(&context);
     const std::vector<KindCase> known = {
         {0, IsA<C_LoadToolConfigWork>},     {1, IsA<C_LoadConfigWork>},
         {2, IsA<C_CheckNetWork>},           {3, IsA<C_DeviceArriveWork>},
@@ -117,5 +110,19 @@ TEST(WorkFactory, MakesEveryKnownKindAndNothingElse)
         EXPECT_TRUE(entry.isExpected(work)) << "kind " << entry.kind;
     }
     for (int kind : {7, 10, 11, 1000, -1}) EXPECT_EQ(factory.Create(kind), nullptr) << "kind " << kind;
-    factory.SetContext(nullptr);
+}
+
+}  // namespace
+
+TEST(WorkFactory, MakesEveryKnownKindAndNothingElse)
+{
+    C_WorkFactory& factory = C_WorkFactory::Instance();
+    EXPECT_EQ(factory.Create(kLoadToolConfigWork), nullptr) << "no context given yet";
+
+    {
+        C_ToolContext context;
+        factory.SetContext(&context);
+        ExpectEveryKnownKind(factory);
+    }
+    EXPECT_EQ(factory.Context(), nullptr) << "a context takes itself out of the factory as it goes";
 }

@@ -4,14 +4,14 @@
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/C_WorkFactory.h"
 
-void StopEngine(C_ToolContext& context)
-{
-    const std::shared_ptr<C_MainRunable>& runable = context.MainRunable();
-    if (!runable) return;
+namespace {
 
+// A thread still running after the wait would touch a freed context.
+void StopWorkersOrEndProcess(C_ToolContext& context, C_MainRunable& runable)
+{
     // The loops learn of the stop first, so a work that gives up below is
     // the last one they run.
-    runable->Stop();
+    runable.Stop();
     C_ThreadPool& pool = C_ThreadPool::Instance();
     pool.Stop();
     context.Certificate().cancel.store(1);
@@ -23,6 +23,15 @@ void StopEngine(C_ToolContext& context)
     if (!mainEnded || !poolEnded) {
         ::OutputDebugStringW(L"VYR3DownloadTool: a work did not stop in time; ending the process\n");
         ::TerminateProcess(::GetCurrentProcess(), 0);
+    }
+}
+
+}  // namespace
+
+void StopEngine(C_ToolContext& context)
+{
+    if (const std::shared_ptr<C_MainRunable>& runable = context.MainRunable()) {
+        StopWorkersOrEndProcess(context, *runable);
     }
     C_WorkFactory& factory = C_WorkFactory::Instance();
     if (factory.Context() == &context) factory.SetContext(nullptr);
