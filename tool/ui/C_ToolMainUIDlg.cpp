@@ -1,9 +1,42 @@
 #include "C_ToolMainUIDlg.h"
 
+#include <dbt.h>
+
+#include <cstdlib>
+#include <cwchar>
+#include <set>
+
 #include "resource.h"
+#include "tool/engine/EngineDispatch.h"
+#include "tool/ui/ReplaceQuestion.h"
+#include "tool/ui/SearchWords.h"
+#include "tool/ui/StatusTexts.h"
+#include "tool/ui/widgets/WidgetPlacement.h"
+#include "tool/ui/widgets/WidgetResources.h"
+
+namespace {
+constexpr double kBytesPerGigabyte = 1073741824.0;
+constexpr COLORREF kProgressFill = RGB(40, 60, 30);
+constexpr UINT kProgressEdge = BDR_RAISEDOUTER | BDR_SUNKENINNER;
+constexpr wchar_t kPlacementSection[] = L"VYR3DownloadMainDlg";
+
+std::wstring LoadString(UINT id)
+{
+    const wchar_t* text = nullptr;
+    int length = ::LoadStringW(::GetModuleHandleW(nullptr), id, reinterpret_cast<LPWSTR>(&text), 0);
+    return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
+}
+
+std::wstring Format(const wchar_t* pattern, double value)
+{
+    wchar_t buffer[64] = {};
+    std::swprintf(buffer, 64, pattern, value);
+    return buffer;
+}
+}  // namespace
 
 C_ToolMainUIDlg::C_ToolMainUIDlg()
-    : Dialog(IDD_VYR3DOWNLOADTOOL_DIALOG),
+    : CResizableDialog(IDD_VYR3DOWNLOADTOOL_DIALOG),
       m_icon(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME)))
 {
 }
@@ -12,9 +45,347 @@ C_ToolMainUIDlg::~C_ToolMainUIDlg() = default;
 
 BOOL C_ToolMainUIDlg::OnInitDialog()
 {
-    ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
-    ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
+    CResizableDialog::OnInitDialog();
+    HWND window = Handle();
+    ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
+    ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
+    m_logoPlaceholder = Item(IDC_LOGO_PLACEHOLDER);
+    m_updatePlaceholder = Item(IDC_UPDATE_PLACEHOLDER);
+    m_searchEdit = Item(IDC_SEARCH_EDIT);
+    m_searchButton = Item(IDC_SEARCH_BUTTON);
+    m_cancelButton = Item(IDC_CANCEL_BUTTON);
+    m_downloadButton = Item(IDC_DOWNLOAD_BUTTON);
+    m_spacePlaceholder = Item(IDC_SPACE_PLACEHOLDER);
+
+    m_bookTree.Attach(window, IDC_BOOK_TREE);
+    m_bookTree.ModifyTreeStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
+    m_bookTree.InsertColumn(0, L"所有声音文件", LVCFMT_LEFT, 360);
+    m_bookTree.InsertColumn(1, L"", LVCFMT_LEFT, ::GetSystemMetrics(SM_CXVSCROLL) + 5);
+
+    const DWORD listStyles = LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES | LVS_EX_CHECKBOXES | LVS_EX_HEADERDRAGDROP;
+    struct ListSetup {
+        CQuickList& list;
+        int id;
+        const wchar_t* title;
+    };
+    for (ListSetup setup : {ListSetup{m_selectionList, IDC_SELECTION_LIST, L"已选择"},
+                            ListSetup{m_deviceList, IDC_DEVICE_LIST, L"点读笔中的文件 "}}) {
+        setup.list.Attach(Item(setup.id));
+        HWND list = setup.list.Handle();
+        ListView_SetExtendedListViewStyle(list, listStyles);
+        LVCOLUMNW column = {};
+        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
+        column.fmt = LVCFMT_LEFT;
+        column.cx = 260;
+        column.pszText = const_cast<wchar_t*>(setup.title);
+        ListView_InsertColumn(list, 0, &column);
+        column.cx = 50;
+        column.pszText = const_cast<wchar_t*>(L"");
+        ListView_InsertColumn(list, 1, &column);
+        setup.list.SetEmptyText(L"无文件");
+        setup.list.EnableToolTips(true);
+    }
+
+    m_listMode = kSelectionMode;
+    CreateOverPlaceholder(m_spaceBar, window, IDC_SPACE_PLACEHOLDER);
+    m_logoBar.SetBitmapId(IDB_LOGO);
+    CreateOverPlaceholder(m_logoBar, window, IDC_LOGO_PLACEHOLDER);
+    CreateOverPlaceholder(m_updateBar, window, IDC_UPDATE_PLACEHOLDER);
+    m_infoWindow.Create(window);
+    m_messageWindow.Create(window);
+
+    UpdateControls();
+    StartEngine(m_facade, m_context, window);
+    ToggleLogPane();
+    EnableSaveRestore(kPlacementSection);
     return TRUE;
 }
 
 void C_ToolMainUIDlg::OnClose() { EndDialog(IDOK); }
+
+bool C_ToolMainUIDlg::OnCommand(WORD id, WORD code, HWND control)
+{
+    if (code == BN_CLICKED) {
+        switch (id) {
+        case IDC_DOWNLOAD_BUTTON: OnDownload(); return true;
+        case IDC_CANCEL_BUTTON: OnCancelDownload(); return true;
+        case IDC_SEARCH_BUTTON: OnSearch(); return true;
+        case IDC_LOG_TOGGLE: ToggleLogPane(); return true;
+        default: break;
+        }
+    }
+    return CResizableDialog::OnCommand(id, code, control);
+}
+
+bool C_ToolMainUIDlg::OnNotify(NMHDR* header, LRESULT& result)
+{
+    if (header->idFrom == IDC_BOOK_TREE && header->code == NM_CLICK) {
+        OnTreeClick();
+        result = 0;
+        return true;
+    }
+    return CResizableDialog::OnNotify(header, result);
+}
+
+bool C_ToolMainUIDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_DEVICECHANGE:
+        if (wParam == DBT_DEVICEARRIVAL) OnDeviceArrival(m_context);
+        if (wParam == DBT_DEVICEREMOVECOMPLETE) OnDeviceRemoval(m_context);
+        result = TRUE;
+        return true;
+    case WM_WORK_STATUS:
+        OnWorkStatus(static_cast<long>(lParam));
+        return true;
+    case WM_WORK_EVENT:
+        OnWorkEvent();
+        return true;
+    case kQuickListGetCell:
+        OnGetCell(*reinterpret_cast<QuickListCell*>(lParam));
+        return true;
+    case kQuickListClick:
+        OnListClick(*reinterpret_cast<const QuickListClick*>(lParam));
+        return true;
+    case WM_SIZE: {
+        bool handled = CResizableDialog::HandleMessage(message, wParam, lParam, result);
+        for (HWND bar : {m_spaceBar.Handle(), m_spacePlaceholder})
+            if (bar != nullptr) ::RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        return handled;
+    }
+    default:
+        return CResizableDialog::HandleMessage(message, wParam, lParam, result);
+    }
+}
+
+void C_ToolMainUIDlg::UpdateControls()
+{
+    C_CertificateRecord& flags = m_context.Certificate();
+    bool running = flags.downloadRunning.load() != 0;
+    ::EnableWindow(m_downloadButton,
+                   flags.networkAlive.load() != 0 && m_context.Store().selectionList.Count() > 0 && !running);
+    ::EnableWindow(m_cancelButton, running);
+    ::RedrawWindow(m_cancelButton, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ::EnableWindow(m_searchButton, !running);
+    ::EnableWindow(m_bookTree.Tree(), !running);
+    ::EnableWindow(m_deviceList.Handle(), !running);
+    ::RedrawWindow(m_downloadButton, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RefreshSpace(true, false);
+}
+
+void C_ToolMainUIDlg::RefreshSpace(bool selected, bool device)
+{
+    if (selected) {
+        // 64-bit: a selection above 2 GiB must not wrap around.
+        long long bytes = 0;
+        const C_FileDataMgr& selection = m_context.Store().selectionList;
+        for (size_t i = 0; i < selection.Count(); ++i)
+            bytes += std::wcstoll(selection.At(i).SizeText().c_str(), nullptr, 10);
+        m_spaceBar.SetSelected(static_cast<double>(bytes) / kBytesPerGigabyte);
+        ::InvalidateRect(m_spaceBar.Handle(), nullptr, FALSE);
+    }
+    if (device) {
+        C_DeviceMgr pen = m_context.Device();
+        float total = 0;
+        float used = 0;
+        if (!pen.GetSpace(total, used)) total = used = 0;
+        m_spaceBar.SetTotal(total);
+        ::InvalidateRect(m_spaceBar.Handle(), nullptr, FALSE);
+        m_spaceBar.SetUsed(used);
+        ::InvalidateRect(m_spaceBar.Handle(), nullptr, FALSE);
+    }
+}
+
+void C_ToolMainUIDlg::UpdateListCount(CQuickList& list, const C_FileDataMgr& records)
+{
+    HWND control = list.Handle();
+    ::SendMessageW(control, WM_SETREDRAW, FALSE, 0);
+    ListView_SetItemCountEx(control, static_cast<int>(records.Count()), 0);
+    ::SendMessageW(control, WM_SETREDRAW, TRUE, 0);
+    list.RedrawVisibleRows();
+}
+
+void C_ToolMainUIDlg::AppendLog(const std::wstring& text)
+{
+    HWND log = Item(IDC_LOG_EDIT);
+    std::wstring line = text + L"\r\n";
+    ::SetFocus(log);
+    int length = ::GetWindowTextLengthW(log);
+    ::SendMessageW(log, EM_SETSEL, length, length);
+    ::SendMessageW(log, EM_SCROLLCARET, 0, 0);
+    ::SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+}
+
+void C_ToolMainUIDlg::OnGetCell(QuickListCell& cell)
+{
+    bool selectionList = cell.list == m_selectionList.Handle();
+    const C_FileDataMgr& records = selectionList ? m_context.Store().selectionList : m_context.Store().deviceList;
+    if (cell.row < 0 || static_cast<size_t>(cell.row) >= records.Count()) return;
+    const C_FileData& record = records.At(static_cast<size_t>(cell.row));
+    if (selectionList) {
+        cell.toolTip = L"URL: " + record.ServerName();
+        if (cell.column == 0) {
+            cell.text = record.DisplayPath();
+        } else if (cell.column == 1 && m_listMode == kSelectionMode) {
+            cell.button.shown = true;
+            cell.button.style = DFCS_BUTTONPUSH | DFCS_FLAT;
+            cell.button.caption = L"X";
+        } else if (cell.column == 1) {
+            cell.progress.shown = true;
+            cell.progress.maximum = 100;
+            cell.progress.value = static_cast<int>(record.Progress());
+            cell.progress.fill = kProgressFill;
+            cell.progress.edge = kProgressEdge;
+            cell.progress.caption = Format(L"%0.2f%%", record.Progress());
+        }
+        return;
+    }
+    cell.toolTip = record.DisplayPath();
+    if (cell.column == 0) {
+        cell.text = FileNameOf(record.DisplayPath());
+    } else if (cell.column == 1) {
+        cell.button.shown = true;
+        cell.button.style = DFCS_BUTTONPUSH | DFCS_FLAT;
+        cell.button.caption = L"X";
+    }
+}
+
+void C_ToolMainUIDlg::OnListClick(const QuickListClick& click)
+{
+    if (!click.onButton || m_listMode != kSelectionMode || DownloadRunning()) return;
+    C_DataStore& store = m_context.Store();
+    if (click.list == m_selectionList.Handle()) {
+        if (click.row < 0 || static_cast<size_t>(click.row) >= store.selectionList.Count()) return;
+        C_FileData& selected = store.selectionList.At(static_cast<size_t>(click.row));
+        C_FileData* book = store.serverList.FindByServerName(selected.ServerName());
+        store.selectionList.Remove(selected);
+        UpdateListCount(m_selectionList, store.selectionList);
+        UncheckBookItem(book, TVI_ROOT);
+        RefreshSpace(true, false);
+    } else if (click.list == m_deviceList.Handle()) {
+        if (click.row < 0 || static_cast<size_t>(click.row) >= store.deviceList.Count()) return;
+        store.deviceList.Remove(store.deviceList.At(static_cast<size_t>(click.row)));
+        UpdateListCount(m_deviceList, store.deviceList);
+    }
+}
+
+void C_ToolMainUIDlg::OnSearch()
+{
+    wchar_t buffer[1024] = {};
+    ::GetWindowTextW(m_searchEdit, buffer, 1024);
+    std::wstring text = TrimSearchText(buffer);
+    if (text.empty()) return;
+    C_FileDataMgr& selection = m_context.Store().selectionList;
+    selection.Clear();
+    UncheckAll(TVI_ROOT);
+    HWND tree = m_bookTree.Tree();
+    for (const std::wstring& word : SearchWords(text)) SearchTree(TreeView_GetRoot(tree), LowerCase(word));
+    if (selection.Count() == 0) AppendLog(SearchNotFoundLine(text));
+    UpdateListCount(m_selectionList, selection);
+    UpdateControls();
+}
+
+void C_ToolMainUIDlg::OnDownload()
+{
+    C_DataStore& store = m_context.Store();
+    ReplaceMatches matches = FindReplaceMatches(store.selectionList, store.deviceList);
+    if (!matches.lines.empty()) {
+        C_MessageDialog question;
+        question.AddLine(LoadString(IDS_REPLACE_QUESTION));
+        question.AddLine(matches.lines.substr(0, matches.lines.size() - 2));
+        if (question.DoModal(Handle()) != IDOK) {
+            // A record that matched two files is removed once.
+            std::set<const C_FileData*> remembered(matches.selected.begin(), matches.selected.end());
+            for (const C_FileData* record : remembered) store.selectionList.Remove(*record);
+            UncheckAll(TVI_ROOT);
+            CheckSelectedItems(TVI_ROOT);
+            UpdateListCount(m_selectionList, store.selectionList);
+        }
+    }
+    m_messageWindow.RemoveAllLines();
+    m_listMode = kDownloadMode;
+    m_selectionList.RedrawVisibleRows();
+    ::EnableWindow(m_cancelButton, TRUE);
+    RequestDownload(m_context);
+    UpdateControls();
+}
+
+void C_ToolMainUIDlg::OnCancelDownload()
+{
+    m_listMode = kSelectionMode;
+    m_selectionList.RedrawVisibleRows();
+    m_context.Certificate().cancel.store(1);
+}
+
+void C_ToolMainUIDlg::OnWorkStatus(long code)
+{
+    std::wstring line = StatusLogLine(code);
+    if (!line.empty()) AppendLog(line);
+    C_DataStore& store = m_context.Store();
+    switch (code) {
+    case kStatusDeviceInUse:
+        RefreshSpace(false, true);
+        break;
+    case kStatusNoDevice:
+        TreeView_DeleteAllItems(m_bookTree.Tree());
+        ListView_DeleteAllItems(m_selectionList.Handle());
+        ListView_DeleteAllItems(m_deviceList.Handle());
+        store.selectionList.Clear();
+        store.deviceList.Clear();
+        store.serverList.Clear();
+        UpdateListCount(m_selectionList, store.selectionList);
+        UpdateListCount(m_deviceList, store.deviceList);
+        RefreshSpace(false, true);
+        break;
+    case kStatusUpdaterStarted:
+        ::PostMessageW(Handle(), WM_CLOSE, 0, 0);
+        break;
+    case kStatusBookListDone:
+        FillBookTree();
+        break;
+    case kStatusDownloadStarted:
+        m_selectionList.RedrawVisibleCells(1, false);
+        break;
+    case kStatusDownloadProgress:
+        m_selectionList.RedrawVisibleCells(1, true);
+        break;
+    case kStatusDownloadEnded:
+        UpdateControls();
+        m_listMode = kSelectionMode;
+        break;
+    case kStatusDeviceFilesDone:
+        ListView_DeleteAllItems(m_deviceList.Handle());
+        UpdateListCount(m_deviceList, store.deviceList);
+        ::InvalidateRect(m_deviceList.Handle(), nullptr, TRUE);
+        RefreshSpace(false, true);
+        break;
+    default:
+        break;
+    }
+    UpdateControls();
+}
+
+void C_ToolMainUIDlg::OnWorkEvent()
+{
+    std::shared_ptr<C_EventMessage> event = PopEvent(m_context);
+    if (!event) return;
+    std::optional<EventLines> lines = EventTexts(event->Code(), event->Text());
+    if (!lines) return;
+    AppendLog(lines->log);
+    if (!lines->messageWindow.empty()) ShowInMessageWindow(lines->messageWindow);
+}
+
+void C_ToolMainUIDlg::ShowInMessageWindow(const std::wstring& line)
+{
+    m_messageWindow.AddLine(line);
+    HWND box = m_messageWindow.Handle();
+    ::ShowWindow(box, SW_SHOW);
+    RECT owner = {};
+    RECT own = {};
+    ::GetWindowRect(Handle(), &owner);
+    ::GetWindowRect(box, &own);
+    int x = owner.left + ((owner.right - owner.left) - (own.right - own.left)) / 2;
+    int y = owner.top + ((owner.bottom - owner.top) - (own.bottom - own.top)) / 2;
+    ::SetWindowPos(box, HWND_TOP, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    ::BringWindowToTop(box);
+}

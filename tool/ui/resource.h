@@ -1,5 +1,6 @@
 #pragma once
 // Resource ids of the main program.
+#define IDS_REPLACE_QUESTION 102
 #define IDR_MAINFRAME 128
 #define IDD_VYR3DOWNLOADTOOL_DIALOG 130
 #define IDC_LOGO_PLACEHOLDER 1007

@@ -1,0 +1,409 @@
+// The real main window in this process, under Xvfb: the test feeds the
+// engine's lists and messages and clicks like a user; checks read what the
+// window shows.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "MessageBoxes.h"
+#include "tool/engine/EngineDispatch.h"
+#include "tool/engine/WorkMessages.h"
+#include "tool/ui/C_ToolMainUIDlg.h"
+#include "tool/ui/resource.h"
+
+namespace {
+constexpr DWORD kTimeoutMs = 20000;
+
+void Pump()
+{
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = kTimeoutMs)
+{
+    DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start >= timeoutMs) return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        Pump();
+    }
+    return true;
+}
+
+struct Book {
+    const wchar_t* displayPath;
+    const wchar_t* serverName;
+    const wchar_t* size;
+};
+
+class MainWindow : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dialog = new C_ToolMainUIDlg;
+        ASSERT_TRUE(s_dialog->Create(nullptr));
+        ::ShowWindow(s_dialog->Handle(), SW_SHOW);
+        // The first look for a pen ends with "no pen" here; it empties every list.
+        ASSERT_TRUE(PumpUntil([] { return Log().find(L"设备断开连接") != std::wstring::npos; }));
+    }
+
+    static void TearDownTestSuite()
+    {
+        ::DestroyWindow(s_dialog->Handle());
+        Pump();
+        delete s_dialog;
+        s_dialog = nullptr;
+    }
+
+    void SetUp() override
+    {
+        Status(kStatusNoDevice);
+        context().Certificate().downloadRunning = 0;
+        context().Certificate().networkAlive = 1;
+        Status(kStatusDownloadEnded);
+    }
+
+    static std::wstring Log() { return WindowText(::GetDlgItem(s_dialog->Handle(), IDC_LOG_EDIT)); }
+    static C_ToolContext& context() { return s_dialog->Context(); }
+    static HWND window() { return s_dialog->Handle(); }
+    static HWND tree() { return s_dialog->BookTree(); }
+
+    static void Status(long code)
+    {
+        ::SendMessageW(window(), WM_WORK_STATUS, 0, code);
+        Pump();
+    }
+
+    void ServeBooks(const std::vector<Book>& books)
+    {
+        C_FileDataMgr& list = context().Store().serverList;
+        list.Clear();
+        for (const Book& book : books) {
+            C_FileData& record = list.AddNew();
+            record.SetDisplayPath(book.displayPath);
+            record.SetServerName(book.serverName);
+            record.SetSizeText(book.size);
+        }
+        Status(kStatusBookListDone);
+    }
+
+    static std::wstring ItemText(HTREEITEM item)
+    {
+        wchar_t buffer[256] = {};
+        TVITEMW data = {};
+        data.mask = TVIF_TEXT | TVIF_HANDLE;
+        data.hItem = item;
+        data.pszText = buffer;
+        data.cchTextMax = 256;
+        TreeView_GetItem(tree(), &data);
+        return buffer;
+    }
+
+    // The tree as lines "depth*2 blanks + text [x]" in display order.
+    static void Describe(HTREEITEM first, int depth, std::vector<std::wstring>& lines)
+    {
+        for (HTREEITEM item = first; item != nullptr; item = TreeView_GetNextSibling(tree(), item)) {
+            lines.push_back(std::wstring(static_cast<size_t>(depth) * 2, L' ') + ItemText(item) +
+                            (TreeView_GetCheckState(tree(), item) ? L" [x]" : L""));
+            Describe(TreeView_GetChild(tree(), item), depth + 1, lines);
+        }
+    }
+    static std::vector<std::wstring> TreeLines()
+    {
+        std::vector<std::wstring> lines;
+        Describe(TreeView_GetRoot(tree()), 0, lines);
+        return lines;
+    }
+
+    static HTREEITEM Find(const std::wstring& text, HTREEITEM first = nullptr)
+    {
+        if (first == nullptr) first = TreeView_GetRoot(tree());
+        for (HTREEITEM item = first; item != nullptr; item = TreeView_GetNextSibling(tree(), item)) {
+            if (ItemText(item) == text) return item;
+            if (HTREEITEM child = TreeView_GetChild(tree(), item))
+                if (HTREEITEM found = Find(text, child)) return found;
+        }
+        return nullptr;
+    }
+
+    // A real mouse click on the item's check box.
+    static void ClickCheckBox(HTREEITEM item)
+    {
+        TreeView_EnsureVisible(tree(), item);
+        RECT rect = {};
+        TreeView_GetItemRect(tree(), item, &rect, TRUE);
+        int stateWidth = ::GetSystemMetrics(SM_CXSMICON);
+        POINT point = {rect.left - stateWidth / 2 - 2, (rect.top + rect.bottom) / 2};
+        TVHITTESTINFO hit = {};
+        hit.pt = point;
+        TreeView_HitTest(tree(), &hit);
+        ASSERT_EQ(hit.hItem, item);
+        ASSERT_TRUE(hit.flags & TVHT_ONITEMSTATEICON);
+        ::ClientToScreen(tree(), &point);
+        // Two clicks within the double-click time would make a double click.
+        static DWORD lastClick = 0;
+        PumpUntil([] { return ::GetTickCount() - lastClick > ::GetDoubleClickTime(); });
+        lastClick = ::GetTickCount();
+        ::SetForegroundWindow(window());
+        ::SetCursorPos(point.x, point.y);
+        bool before = TreeView_GetCheckState(tree(), item) != 0;
+        INPUT inputs[2] = {};
+        inputs[0].type = inputs[1].type = INPUT_MOUSE;
+        inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(2, inputs, sizeof(INPUT));
+        ASSERT_TRUE(PumpUntil([&] { return (TreeView_GetCheckState(tree(), item) != 0) != before; }));
+    }
+
+    static std::vector<std::wstring> Selection()
+    {
+        std::vector<std::wstring> names;
+        const C_FileDataMgr& list = context().Store().selectionList;
+        for (size_t i = 0; i < list.Count(); ++i) names.push_back(list.At(i).ServerName());
+        return names;
+    }
+
+    void Search(const wchar_t* text)
+    {
+        ::SetWindowTextW(::GetDlgItem(window(), IDC_SEARCH_EDIT), text);
+        ::SendMessageW(::GetDlgItem(window(), IDC_SEARCH_BUTTON), BM_CLICK, 0, 0);
+        Pump();
+    }
+
+    static C_ToolMainUIDlg* s_dialog;
+};
+
+C_ToolMainUIDlg* MainWindow::s_dialog = nullptr;
+
+const std::vector<Book> kCatalogue = {
+    {L"语文/一年级/春天.bda", L"/books/a1.bda", L"100"},
+    {L"数学/加法.bda", L"/books/m1.bda", L"200"},
+    {L"语文/一年级/秋天.bda", L"/books/a2.bda", L"300"},
+    {L"语文/二年级/Spring Song.bda", L"/books/a3.bda", L"400"},
+    {L"语文/一年级/冬天.bda", L"/books/a4.bda", L"500"},
+};
+}  // namespace
+
+TEST_F(MainWindow, TreeSharesFoldersInOrderOfFirstAppearanceIgnoringCase)
+{
+    ServeBooks({{L"语文/一年级/春天.bda", L"/a", L"1"},
+                {L"Math//Add.bda", L"/b", L"1"},
+                {L"MATH/Sub.bda", L"/c", L"1"},
+                {L"语文/二年级/夏天.bda", L"/d", L"1"}});
+    EXPECT_EQ(TreeLines(), (std::vector<std::wstring>{L"语文", L"  一年级", L"    春天.bda", L"  二年级",
+                                                       L"    夏天.bda", L"Math", L"  Add.bda", L"  Sub.bda"}));
+    EXPECT_TRUE(Selection().empty());
+}
+
+TEST_F(MainWindow, TickingAFolderSelectsEveryBookBelowItOnce)
+{
+    ServeBooks(kCatalogue);
+    ClickCheckBox(Find(L"春天.bda"));
+    EXPECT_EQ(Selection(), std::vector<std::wstring>{L"/books/a1.bda"});
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(window(), IDC_DOWNLOAD_BUTTON)));
+
+    ClickCheckBox(Find(L"一年级"));
+    EXPECT_EQ(Selection(), (std::vector<std::wstring>{L"/books/a1.bda", L"/books/a2.bda", L"/books/a4.bda"}));
+    EXPECT_EQ(ListView_GetItemCount(::GetDlgItem(window(), IDC_SELECTION_LIST)), 3);
+    EXPECT_NEAR(s_dialog->SpaceBar().Selected() * 1073741824.0, 900.0, 0.01);
+
+    ClickCheckBox(Find(L"一年级"));
+    EXPECT_TRUE(Selection().empty());
+    EXPECT_FALSE(TreeView_GetCheckState(tree(), Find(L"秋天.bda")));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(window(), IDC_DOWNLOAD_BUTTON)));
+}
+
+TEST_F(MainWindow, SearchTicksMatchesOnceAndReportsNothingFound)
+{
+    ServeBooks(kCatalogue);
+    Search(L"  spring SPRING 加法 ");
+    EXPECT_EQ(Selection(), (std::vector<std::wstring>{L"/books/a3.bda", L"/books/m1.bda"}));
+    EXPECT_TRUE(TreeView_GetCheckState(tree(), Find(L"Spring Song.bda")));
+
+    // A folder that matches ticks its whole subtree.
+    Search(L"一年级");
+    EXPECT_EQ(Selection(), (std::vector<std::wstring>{L"/books/a1.bda", L"/books/a2.bda", L"/books/a4.bda"}));
+    EXPECT_FALSE(TreeView_GetCheckState(tree(), Find(L"Spring Song.bda")));
+
+    Search(L" 没有 ");
+    EXPECT_TRUE(Selection().empty());
+    EXPECT_FALSE(TreeView_GetCheckState(tree(), Find(L"秋天.bda")));
+    EXPECT_NE(Log().find(L"found 0 file(s) with search symbol '没有'.\r\n"), std::wstring::npos);
+}
+
+TEST_F(MainWindow, StatusSixEmptiesTreeAndAllLists)
+{
+    ServeBooks(kCatalogue);
+    Search(L"天");
+    context().Store().deviceList.AddNew().SetDisplayPath(L"E:/VYR/x.via");
+    Status(kStatusDeviceFilesDone);
+    ASSERT_FALSE(Selection().empty());
+    Status(kStatusNoDevice);
+    EXPECT_EQ(TreeView_GetCount(tree()), 0u);
+    EXPECT_EQ(context().Store().serverList.Count(), 0u);
+    EXPECT_EQ(context().Store().selectionList.Count(), 0u);
+    EXPECT_EQ(context().Store().deviceList.Count(), 0u);
+    EXPECT_EQ(ListView_GetItemCount(::GetDlgItem(window(), IDC_SELECTION_LIST)), 0);
+    EXPECT_EQ(ListView_GetItemCount(::GetDlgItem(window(), IDC_DEVICE_LIST)), 0);
+}
+
+TEST_F(MainWindow, EventsReachTheLogAndOnlyErrorsTheMessageWindow)
+{
+    auto raise = [](int code, const wchar_t* text) {
+        std::shared_ptr<C_EventMessage> event = MakeEventMessage(code);
+        event->SetText(text);
+        PostEvent(context(), event);
+    };
+    raise(22, L"https://h/ver.txt");
+    PumpUntil([] { return Log().find(L"ver.txt") != std::wstring::npos; });
+    EXPECT_FALSE(::IsWindowVisible(s_dialog->MessageWindow().Handle()));
+
+    raise(21, L"https://h/P1.txt");
+    raise(27, L"语文/春天.bda");
+    ASSERT_TRUE(PumpUntil([] { return Log().find(L"创建文件 '语文/春天.bda' 失败!") != std::wstring::npos; }));
+    EXPECT_NE(Log().find(L"下载文件 'https://h/P1.txt' 失败!\r\n创建文件"), std::wstring::npos);
+    EXPECT_TRUE(::IsWindowVisible(s_dialog->MessageWindow().Handle()));
+    EXPECT_EQ(s_dialog->MessageWindow().Lines(),
+              (std::vector<std::wstring>{L"下载文件 'https://h/P1.txt' 失败!", L"向设备中下载文件 语文/春天.bda 失败!"}));
+    ::ShowWindow(s_dialog->MessageWindow().Handle(), SW_HIDE);
+}
+
+TEST_F(MainWindow, EnterAndEscapeDoNotCloseTheWindow)
+{
+    ::SendMessageW(window(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ::SendMessageW(window(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    Pump();
+    EXPECT_TRUE(::IsWindowVisible(window()));
+}
+
+TEST_F(MainWindow, LogPaneToggleMovesControlsAndKeepsAnchorsAfterResize)
+{
+    HWND log = ::GetDlgItem(window(), IDC_LOG_EDIT);
+    HWND toggle = ::GetDlgItem(window(), IDC_LOG_TOGGLE);
+    HWND list = ::GetDlgItem(window(), IDC_SELECTION_LIST);
+    auto bottomOf = [](HWND control) {
+        RECT rect;
+        ::GetWindowRect(control, &rect);
+        return rect.bottom;
+    };
+    ASSERT_EQ(WindowText(toggle), L">>");
+    EXPECT_FALSE(::IsWindowVisible(log));
+    long hiddenBottom = bottomOf(list);
+
+    ::SendMessageW(toggle, BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(WindowText(toggle), L"<<");
+    EXPECT_TRUE(::IsWindowVisible(log));
+    RECT logRect;
+    ::GetWindowRect(log, &logRect);
+    EXPECT_EQ(hiddenBottom - bottomOf(list), logRect.bottom - logRect.top);
+
+    // Growing the window by 100 pixels: the lists end at 80 %, the log pane at 100 %.
+    RECT frame;
+    ::GetWindowRect(window(), &frame);
+    long listBefore = bottomOf(list);
+    long logBefore = bottomOf(log);
+    ::SetWindowPos(window(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + 100,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    EXPECT_EQ(bottomOf(list) - listBefore, 80);
+    EXPECT_EQ(bottomOf(log) - logBefore, 100);
+    ::SetWindowPos(window(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                   SWP_NOMOVE | SWP_NOZORDER);
+
+    ::SendMessageW(toggle, BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(WindowText(toggle), L">>");
+    EXPECT_FALSE(::IsWindowVisible(log));
+    EXPECT_EQ(bottomOf(list), hiddenBottom);
+}
+
+namespace {
+// Answers the replace question on another thread: records its text, presses "否".
+class QuestionAnswerer {
+public:
+    QuestionAnswerer()
+        : m_thread([this] {
+              HWND box = WaitForWindow(::GetCurrentProcessId(), L"消息", kTimeoutMs);
+              if (box == nullptr) return;
+              m_text = WindowText(::GetDlgItem(box, 1019));
+              PressButton(box, 2);
+          })
+    {
+    }
+    ~QuestionAnswerer() { Text(); }
+    const std::wstring& Text()
+    {
+        if (m_thread.joinable()) m_thread.join();
+        return m_text;
+    }
+
+private:
+    std::wstring m_text;
+    std::thread m_thread;
+};
+
+void ClickListButton(HWND window, int listId, int row)
+{
+    QuickListClick click;
+    click.list = ::GetDlgItem(window, listId);
+    click.row = row;
+    click.column = 1;
+    click.onButton = true;
+    ::SendMessageW(window, kQuickListClick, reinterpret_cast<WPARAM>(click.list), reinterpret_cast<LPARAM>(&click));
+}
+}  // namespace
+
+TEST_F(MainWindow, ReplaceQuestionAnsweredNoDropsTheBooksOnThePen)
+{
+    ServeBooks(kCatalogue);
+    Search(L"春天 加法");
+    ASSERT_EQ(Selection(), (std::vector<std::wstring>{L"/books/m1.bda", L"/books/a1.bda"}));
+    C_FileDataMgr& pen = context().Store().deviceList;
+    pen.AddNew().SetDisplayPath(L"E:/课本点读/春天.via");
+    pen.AddNew().SetDisplayPath(L"E:/VYR/春天.via");
+    Status(kStatusDeviceFilesDone);
+    QuestionAnswerer answerer;
+    ::SendMessageW(::GetDlgItem(window(), IDC_DOWNLOAD_BUTTON), BM_CLICK, 0, 0);
+    EXPECT_EQ(answerer.Text(), L"下列文件已经在设备中存在，是否替换？\r\n0 春天\r\n1 春天\r\n");
+    EXPECT_EQ(Selection(), std::vector<std::wstring>{L"/books/m1.bda"});
+    EXPECT_FALSE(TreeView_GetCheckState(tree(), Find(L"春天.bda")));
+    EXPECT_TRUE(TreeView_GetCheckState(tree(), Find(L"加法.bda")));
+    EXPECT_EQ(s_dialog->Mode(), C_ToolMainUIDlg::kDownloadMode);
+    ::SendMessageW(::GetDlgItem(window(), IDC_CANCEL_BUTTON), BM_CLICK, 0, 0);
+}
+
+TEST_F(MainWindow, ListButtonsReactOnlyInSelectionModeWithoutDownload)
+{
+    ServeBooks(kCatalogue);
+    Search(L"秋天 冬天");
+    ASSERT_EQ(Selection().size(), 2u);
+
+    context().Certificate().downloadRunning = 1;
+    ClickListButton(window(), IDC_SELECTION_LIST, 0);
+    EXPECT_EQ(Selection().size(), 2u) << "ignored while a download runs";
+    context().Certificate().downloadRunning = 0;
+
+    ::SendMessageW(::GetDlgItem(window(), IDC_DOWNLOAD_BUTTON), BM_CLICK, 0, 0);
+    Pump();
+    ASSERT_EQ(s_dialog->Mode(), C_ToolMainUIDlg::kDownloadMode);
+    ClickListButton(window(), IDC_SELECTION_LIST, 0);
+    EXPECT_EQ(Selection().size(), 2u) << "ignored in download mode";
+
+    ::SendMessageW(::GetDlgItem(window(), IDC_CANCEL_BUTTON), BM_CLICK, 0, 0);
+    Pump();
+    ASSERT_EQ(s_dialog->Mode(), C_ToolMainUIDlg::kSelectionMode);
+    ClickListButton(window(), IDC_SELECTION_LIST, 0);
+    EXPECT_EQ(Selection(), std::vector<std::wstring>{L"/books/a2.bda"});
+    EXPECT_FALSE(TreeView_GetCheckState(tree(), Find(L"冬天.bda")));
+    EXPECT_TRUE(TreeView_GetCheckState(tree(), Find(L"秋天.bda")));
+}
