@@ -41,7 +41,8 @@ public:
     };
 
     // Runs `cancel` at Raise, or at once when the signal is already raised.
-    // The canceller runs under the signal's lock: it must not register.
+    // The canceller runs under the signal's lock: it must not call back into
+    // the signal (register, unregister, ask whether it is raised).
     Registration OnRaise(std::function<void()> cancel);
 
 private:
