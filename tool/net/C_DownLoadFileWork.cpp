@@ -1,3 +1,417 @@
 #include "tool/net/C_DownLoadFileWork.h"
 
-void C_DownLoadFileWork::Execute() {}
+#include <windows.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <functional>
+#include <vector>
+
+#include "shared/win/UniqueHandle.h"
+#include "tool/device/C_FileData.h"
+#include "tool/engine/C_ToolContext.h"
+#include "tool/engine/EngineDispatch.h"
+#include "tool/net/CUnzipper.h"
+#include "tool/net/C_FilePath.h"
+#include "tool/net/C_URL.h"
+#include "tool/net/C_WinHttpClient.h"
+#include "tool/net/ConfigNames.h"
+#include "tool/net/NetSettings.h"
+
+namespace {
+
+constexpr float kTransferShare = 90.0f;
+constexpr float kComplete = 100.0f;
+constexpr size_t kMaxFileNameLength = 255;
+// The longest ending a title gets in the temporary folder.
+constexpr wchar_t kLongestLocalSuffix[] = L".bhd.zip.tmp";
+constexpr wchar_t kTempSuffix[] = L".tmp";
+
+bool IsReservedDeviceName(std::wstring stem) {
+    while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+    for (wchar_t& c : stem) c = static_cast<wchar_t>(std::towupper(c));
+    for (const wchar_t* reserved : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+        if (stem == reserved) return true;
+    return stem.size() == 4 && (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0) &&
+           std::wstring(L"0123456789\u00b9\u00b2\u00b3").find(stem[3]) != std::wstring::npos;
+}
+
+bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
+}
+
+bool IsZipServerName(const std::wstring& serverName) {
+    return EqualIgnoringCase(C_FilePath(serverName).Extension(), L".zip");
+}
+
+// The last component of the display path without its extension.
+std::wstring TitleOf(const std::wstring& displayPath) {
+    const size_t slash = displayPath.rfind(L'/');
+    const std::wstring last = slash == std::wstring::npos ? displayPath : displayPath.substr(slash + 1);
+    if (!IsPlainFileName(last)) return std::wstring();
+    const size_t dot = last.rfind(L'.');
+    return dot == std::wstring::npos ? last : last.substr(0, dot);
+}
+
+// An archive entry is written only when every part of its relative name is plain.
+bool IsPlainEntryName(const std::wstring& name) {
+    size_t start = 0;
+    for (;;) {
+        const size_t end = name.find(L'\\', start);
+        if (!IsPlainFileName(name.substr(start, end - start))) return false;
+        if (end == std::wstring::npos) return true;
+        start = end + 1;
+    }
+}
+
+std::wstring WithBackslashes(std::wstring path) {
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    while (!path.empty() && path.back() == L'\\') path.pop_back();
+    return path;
+}
+
+bool WriteAll(HANDLE file, const char* bytes, DWORD count) {
+    DWORD written = 0;
+    return ::WriteFile(file, bytes, count, &written, nullptr) && written == count;
+}
+
+bool ReadWholeFile(const std::wstring& path, std::vector<unsigned char>& bytes) {
+    UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > 0x7fffffff)
+        return false;
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    return ::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
+           read == bytes.size();
+}
+
+// Full paths of the files directly in folder whose names match pattern.
+std::vector<std::wstring> ListFiles(const std::wstring& folder, const wchar_t* pattern) {
+    std::vector<std::wstring> paths;
+    WIN32_FIND_DATAW entry;
+    UniqueFindHandle find(::FindFirstFileW((folder + L"\\" + pattern).c_str(), &entry));
+    if (!find) return paths;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) paths.push_back(folder + L"\\" + entry.cFileName);
+    } while (::FindNextFileW(find.get(), &entry));
+    return paths;
+}
+
+std::wstring NamePart(const std::wstring& path) { return C_FilePath(path).Name(); }
+
+// Unpacks archive into folder, keeping sub-folders; entries whose names are
+// not plain are left out, the others are written.
+bool UnpackArchive(const std::wstring& archive, const std::wstring& folder) {
+    CUnzipper unzipper(archive);
+    if (!CUnzipper::CreateFolder(folder) || unzipper.GetFileCount() == 0 || !unzipper.GotoFirstFile()) return false;
+    do {
+        UnzipFileInfo info;
+        if (!unzipper.GetFileInfo(info)) return false;
+        if (!info.folder && IsPlainEntryName(info.name) && !unzipper.UnzipFile(folder, false)) return false;
+    } while (unzipper.GotoNextFile());
+    return true;
+}
+
+enum class Step { Done, Failed, Stopped };
+
+// One run over the selection list.
+class BookDownload {
+public:
+    explicit BookDownload(C_ToolContext& context) : m_context(context) {}
+    void Run();
+
+private:
+    bool Check();
+    void Stop();
+    void End();
+    void RaiseEvent(int code, const std::wstring& text);
+    void AddReceived(C_FileData& record, DWORD count);
+
+    Step ProcessRecord(C_FileData& record);
+    Step StartRequest(C_WinHttpClient& client, const std::wstring& objectName, const std::wstring& failureText);
+    Step ReceiveBody(C_WinHttpClient& client, C_FileData& record, const std::function<bool(const char*, DWORD)>& sink);
+    Step FetchHeader(C_FileData& record, const BookFileNames& names);
+    Step FetchData(C_FileData& record, const BookFileNames& names);
+    Step Unpack(const BookFileNames& names);
+    Step WriteToPen(const C_FileData& record);
+
+    C_ToolContext& m_context;
+    std::wstring m_proxyUser;
+    std::wstring m_proxyPassword;
+    std::wstring m_proxyProbe;
+    C_URL m_url;
+    std::wstring m_port;
+    int m_stopStatus = 0;  // the status a stop posts; 0 when it was already posted
+};
+
+void BookDownload::Run() {
+    const C_ConfigFileMgr& toolConfig = m_context.Store().toolConfig;
+    m_proxyUser = toolConfig.GetValue(kSectionProxy, kKeyProxyUser);
+    m_proxyPassword = toolConfig.GetValue(kSectionProxy, kKeyProxyPassword);
+    m_proxyProbe = ProxyProbeAddress(toolConfig);
+    const std::wstring url = m_context.Store().downloaderConfig.GetValue(kSectionServer, kKeyServerUrl);
+
+    C_FileDataMgr& selection = m_context.Store().selectionList;
+    for (size_t i = 0; i < selection.Count(); ++i) selection.At(i).Reset();
+    m_context.Certificate().downloadRunning.store(1);
+    PostStatus(m_context, kStatusDownloadStarted);
+
+    if (!m_url.Parse(url.c_str())) {
+        End();
+        return;
+    }
+    m_port = std::to_wstring(m_url.Port());
+    if (!Check()) {
+        Stop();
+        return;
+    }
+    // Records that unpacking appends wait for the next run.
+    const size_t count = selection.Count();
+    for (size_t i = 0; i < count; ++i) {
+        if (ProcessRecord(selection.At(i)) == Step::Stopped) {
+            Stop();
+            return;
+        }
+    }
+    RequestDeviceFiles(m_context);
+    End();
+}
+
+bool BookDownload::Check() {
+    if (m_context.Certificate().cancel.load() != 0) {
+        m_stopStatus = kStatusDownloadCancelled;
+        return false;
+    }
+    if (!m_context.Device().IsPresent()) {
+        m_stopStatus = kStatusDeviceGone;
+        return false;
+    }
+    return true;
+}
+
+void BookDownload::Stop() {
+    if (m_stopStatus != 0) PostStatus(m_context, m_stopStatus);
+    End();
+}
+
+// The flag is cleared first, so the window sees it cleared when the end arrives.
+void BookDownload::End() {
+    m_context.Certificate().downloadRunning.store(0);
+    PostStatus(m_context, kStatusDownloadEnded);
+}
+
+void BookDownload::RaiseEvent(int code, const std::wstring& text) {
+    std::shared_ptr<C_EventMessage> event = MakeEventMessage(code);
+    event->SetText(text.c_str());
+    PostEvent(m_context, std::move(event));
+}
+
+// A size of 0 or no number gives no fraction: progress waits for the write.
+void BookDownload::AddReceived(C_FileData& record, DWORD count) {
+    record.SetBytesReceived(record.BytesReceived() + static_cast<int32_t>(count));
+    const int32_t size = record.Size();
+    if (size > 0)
+        record.SetProgress(std::min(kTransferShare, static_cast<float>(record.BytesReceived()) / size * kTransferShare));
+    PostStatus(m_context, kStatusDownloadProgress);
+}
+
+Step BookDownload::ProcessRecord(C_FileData& record) {
+    if (!Check()) return Step::Stopped;
+    BookFileNames names;
+    if (!DeriveBookFileNames(record, m_context.Certificate().TempFolder(), names)) {
+        RaiseEvent(kEventBookIncomplete, record.DisplayPath());
+        return Step::Failed;
+    }
+    record.SetHeaderFile(names.localHeaderFile);
+    record.SetDataFile(names.localDataFile);
+    C_FilePath headerPath(names.localHeaderFile);
+    // A tool started from a network path has no drive: such records are passed over.
+    if (headerPath.Drive().empty() || !headerPath.MakeFolder()) return Step::Failed;
+
+    Step step = FetchHeader(record, names);
+    if (step == Step::Done) step = FetchData(record, names);
+    if (step == Step::Stopped) return step;
+    if (record.HeaderDone() && record.DataDone() && record.IsZip() && Unpack(names) == Step::Stopped)
+        return Step::Stopped;
+
+    if (!record.HeaderDone() || !record.DataDone()) {
+        RaiseEvent(kEventBookIncomplete, record.DisplayPath());
+        return Step::Failed;
+    }
+    if (WriteToPen(record) == Step::Stopped) return Step::Stopped;
+    record.SetProgress(kComplete);
+    PostStatus(m_context, kStatusDownloadProgress);
+    return Step::Done;
+}
+
+Step BookDownload::StartRequest(C_WinHttpClient& client, const std::wstring& objectName,
+                                const std::wstring& failureText) {
+    client.SetHost(m_url.Host());
+    client.SetPort(m_port);
+    client.SetObjectName(objectName);
+    client.SetCertificatePassword(m_context.Certificate().CertificatePassword());
+    client.SetCertificateFile(m_context.Certificate().CertificateFile());
+    client.SetProxyCredentials(m_proxyUser, m_proxyPassword);
+    if (!Check()) return Step::Stopped;
+    if (!client.Open()) return Step::Failed;
+    if (!Check()) return Step::Stopped;
+    if (!client.Connect()) return Step::Failed;
+    if (!Check()) return Step::Stopped;
+    if (!client.OpenRequest()) return Step::Failed;
+    if (!Check()) return Step::Stopped;
+    if (!client.SendRequest()) {
+        RaiseEvent(kEventRequestFailed, failureText);
+        return Step::Failed;
+    }
+    return Check() ? Step::Done : Step::Stopped;
+}
+
+// Moves the body chunk by chunk into sink; a chunk sink cannot keep fails the transfer.
+Step BookDownload::ReceiveBody(C_WinHttpClient& client, C_FileData& record,
+                               const std::function<bool(const char*, DWORD)>& sink) {
+    C_WinHttpClient::Chunk chunk;
+    DWORD count = 0;
+    while (client.ReadData(chunk, count)) {
+        AddReceived(record, count);
+        if (count == 0) break;
+        if (!sink(chunk.data(), count)) return Step::Failed;
+        if (!Check()) return Step::Stopped;
+    }
+    return client.ErrorCode() == 0 ? Step::Done : Step::Failed;
+}
+
+// Transfers end in a file of their own; only a whole body takes the final name.
+Step BookDownload::FetchHeader(C_FileData& record, const BookFileNames& names) {
+    C_WinHttpClient client(m_proxyProbe);
+    Step step = StartRequest(client, names.headerName, record.ServerName());
+    if (step != Step::Done) return step;
+    record.ClearHeaderBytes();
+    if (!record.IsZip()) {
+        step = ReceiveBody(client, record, [&record](const char* bytes, DWORD count) {
+            record.AppendHeaderBytes(bytes, count);
+            return true;
+        });
+        if (step == Step::Done) record.SetHeaderDone(true);
+        return step;
+    }
+    const std::wstring temporary = names.localHeaderFile + kTempSuffix;
+    UniqueFileHandle file(::CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Step::Failed;
+    step = ReceiveBody(client, record,
+                       [&file](const char* bytes, DWORD count) { return WriteAll(file.get(), bytes, count); });
+    file.reset();
+    if (step == Step::Failed) C_FilePath::DeleteIfExists(temporary);
+    if (step != Step::Done) return step;
+    if (!::MoveFileExW(temporary.c_str(), names.localHeaderFile.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return Step::Failed;
+    record.SetHeaderDone(true);
+    return Step::Done;
+}
+
+// A data file kept from an earlier run is used as it is.
+Step BookDownload::FetchData(C_FileData& record, const BookFileNames& names) {
+    if (::GetFileAttributesW(names.localDataFile.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        record.SetBytesReceived(record.Size());
+        if (record.Size() > 0) record.SetProgress(kTransferShare);
+        PostStatus(m_context, kStatusDownloadProgress);
+        record.SetDataDone(true);
+        return Step::Done;
+    }
+    C_WinHttpClient client(m_proxyProbe);
+    Step step = StartRequest(client, names.dataName, record.DisplayPath());
+    if (step != Step::Done) return step;
+    const std::wstring temporary = names.localDataFile + kTempSuffix;
+    UniqueFileHandle file(::CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Step::Failed;
+    step = ReceiveBody(client, record,
+                       [&file](const char* bytes, DWORD count) { return WriteAll(file.get(), bytes, count); });
+    file.reset();
+    if (step == Step::Failed) C_FilePath::DeleteIfExists(temporary);
+    if (step != Step::Done) return step;
+    if (!::MoveFileExW(temporary.c_str(), names.localDataFile.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return Step::Failed;
+    record.SetDataDone(true);
+    return Step::Done;
+}
+
+// Each header file of the archive with a data file of the same name becomes
+// a record of its own and a book on the pen. The data archive and the
+// unpacked data files stay for the next run; header files are fetched anew.
+Step BookDownload::Unpack(const BookFileNames& names) {
+    C_FilePath headerPath(names.localHeaderFile);
+    headerPath.AppendFolder(headerPath.Name());
+    C_FilePath dataPath(names.localDataFile);
+    dataPath.AppendFolder(dataPath.Name());
+    const std::wstring headerFolder = WithBackslashes(headerPath.FolderPath());
+    const std::wstring dataFolder = WithBackslashes(dataPath.FolderPath());
+    CUnzipper::CreateFolder(headerFolder);
+    CUnzipper::CreateFolder(dataFolder);
+    if (!UnpackArchive(names.localHeaderFile, headerFolder) || !UnpackArchive(names.localDataFile, dataFolder))
+        return Step::Done;
+    if (!Check()) return Step::Stopped;
+
+    const std::vector<std::wstring> headers = ListFiles(headerFolder, L"*.bhd");
+    const std::vector<std::wstring> dataFiles = ListFiles(dataFolder, L"*.bda");
+    for (const std::wstring& header : headers) {
+        if (!Check()) return Step::Stopped;
+        const std::wstring name = NamePart(header);
+        const auto partner = std::find_if(dataFiles.begin(), dataFiles.end(), [&name](const std::wstring& data) {
+            return EqualIgnoringCase(NamePart(data), name);
+        });
+        std::vector<unsigned char> headerBytes;
+        if (partner != dataFiles.end() && ReadWholeFile(header, headerBytes)) {
+            C_FileData& book = m_context.Store().selectionList.AddNew();
+            book.SetDisplayPath(NamePart(*partner));
+            book.SetHeaderFile(header);
+            book.SetDataFile(*partner);
+            book.AppendHeaderBytes(headerBytes.data(), headerBytes.size());
+            book.SetHeaderDone(true);
+            book.SetDataDone(true);
+            if (WriteToPen(book) == Step::Stopped || !Check()) return Step::Stopped;
+        }
+        C_FilePath::DeleteIfExists(header);
+    }
+    C_FilePath::DeleteIfExists(names.localHeaderFile);
+    return Step::Done;
+}
+
+// The write reports a pen that went away itself; the run then ends at once,
+// without claiming the book.
+Step BookDownload::WriteToPen(const C_FileData& record) {
+    m_context.Device().WriteBookToPen(record);
+    if (m_context.Device().IsPresent()) return Step::Done;
+    m_stopStatus = 0;
+    return Step::Stopped;
+}
+
+}  // namespace
+
+void C_DownLoadFileWork::Execute() { BookDownload(Context()).Run(); }
+
+bool IsPlainFileName(const std::wstring& name) {
+    if (name.empty() || name.size() > kMaxFileNameLength || name == L".") return false;
+    if (name.find(L"..") != std::wstring::npos || name.back() == L'.' || name.back() == L' ') return false;
+    for (wchar_t c : name)
+        if (c < 32 || std::wstring(L"\\/:*?\"<>|").find(c) != std::wstring::npos) return false;
+    return !IsReservedDeviceName(name.substr(0, name.find(L'.')));
+}
+
+bool DeriveBookFileNames(const C_FileData& record, const std::wstring& tempFolder, BookFileNames& names) {
+    const std::wstring title = TitleOf(record.DisplayPath());
+    if (!IsPlainFileName(title) ||
+        title.size() + std::wstring(kLongestLocalSuffix).size() > kMaxFileNameLength)
+        return false;
+    const bool zip = IsZipServerName(record.ServerName());
+    C_FilePath server(record.ServerName());
+    const std::wstring serverBase = server.FolderPath() + server.Name();
+    names.headerName = serverBase + (zip ? L".bhd.zip" : L".bhd");
+    names.dataName = serverBase + (zip ? L".bda.zip" : L".bda");
+    names.localHeaderFile = tempFolder + L"/" + title + (zip ? L".bhd.zip" : L".bhd");
+    names.localDataFile = tempFolder + L"/" + title + (zip ? L".bda.zip" : L".bda");
+    return true;
+}

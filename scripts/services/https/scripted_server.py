@@ -10,6 +10,7 @@ Paths:
   /cut...           announces 100000 bytes, sends 10000, closes
   /silent...        accepts the request and never answers
   /bytes/<n>...     200 with n bytes of "x"
+  /slow/<n>...      200 with n bytes of "x", sent 8192 at a time every 20 ms
 """
 import argparse
 import http.server
@@ -17,6 +18,7 @@ import socket
 import ssl
 import sys
 import threading
+import time
 
 SILENT_LIMIT_S = 120
 
@@ -66,6 +68,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except OSError:
                 pass
             self.close_connection = True
+        elif path.startswith('/slow/'):
+            size = int(path.split('/')[2])
+            self.send_response(200)
+            self.send_header('Content-Type', 'application/octet-stream')
+            self.send_header('Content-Length', str(size))
+            self.send_header('Connection', 'close')
+            self.end_headers()
+            while size > 0:
+                piece = min(size, 8192)
+                self.wfile.write(b'x' * piece)
+                self.wfile.flush()
+                size -= piece
+                time.sleep(0.02)
         elif path.startswith('/bytes/'):
             self.answer(200, b'x' * int(path.split('/')[2]), 'application/octet-stream')
         else:

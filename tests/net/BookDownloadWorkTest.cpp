@@ -1,0 +1,457 @@
+// The book file download on the main work thread against the run's real
+// HTTPS servers, with real zip archives and a simulated pen on a
+// folder-backed removable drive: what the window receives, what lands in the
+// temporary folder and what lands on the pen.
+#include <windows.h>
+#include <psapi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "DownloadWindow.h"
+#include "PenTestSupport.h"
+#include "RemovableDrives.h"
+#include "ScratchFolder.h"
+#include "TestServers.h"
+#include "shared/win/UniqueHandle.h"
+#include "tool/engine/C_ToolContext.h"
+#include "tool/engine/C_WorkFactory.h"
+#include "tool/engine/EngineDispatch.h"
+#include "tool/net/C_DownLoadFileWork.h"
+#include "tool/net/ConfigNames.h"
+
+namespace {
+
+using Statuses = std::vector<int>;
+
+const Statuses kCompleteRun = {kStatusDownloadStarted, kStatusDownloadEnded, kStatusDeviceFilesStarted,
+                               kStatusDeviceFilesDone};
+
+// The same bytes make_book_archives.py puts in its archives.
+std::string BookContent(const std::string& kind, const std::string& name, size_t size) {
+    const std::string seed = kind + ":" + name + ";";
+    std::string content;
+    while (content.size() < size) content += seed;
+    content.resize(size);
+    return content;
+}
+
+std::string Book(const std::string& header, const std::string& data) { return header.substr(0, 608) + data; }
+
+std::wstring BookArchives() { return TestProgramDirectory() + L"book-fixtures\\"; }
+
+// Every file in folder whose name contains `part`, and in its sub-folders when deep.
+std::vector<std::wstring> FilesNamed(const std::wstring& folder, const std::wstring& part, bool deep = true) {
+    std::vector<std::wstring> found;
+    WIN32_FIND_DATAW entry;
+    UniqueFindHandle find(::FindFirstFileW((folder + L"*").c_str(), &entry));
+    if (!find) return found;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (name.find(part) != std::wstring::npos) found.push_back(folder + name);
+        if (deep && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            const std::vector<std::wstring> inner = FilesNamed(folder + name + L"\\", part);
+            found.insert(found.end(), inner.begin(), inner.end());
+        }
+    } while (::FindNextFileW(find.get(), &entry));
+    return found;
+}
+
+bool NeverFalls(const std::vector<float>& values) { return std::is_sorted(values.begin(), values.end()); }
+
+// A pen in use, a tool folder with the client certificate, a served folder,
+// and the main work thread running; the test ticks books into the selection.
+class BookDownloadWork : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(drive.IsDefined());
+        context.SetWindow(window.Handle());
+        context.Device().SetOwner(&context);
+        context.Device().Initialize(&facade);
+        context.Device().Scan();
+        ASSERT_TRUE(context.Device().IsPresent());
+        context.Certificate().Initialise(&context, tool.Path());
+        ASSERT_TRUE(::CopyFileW(PkiFile(L"client.p12").c_str(), (tool / L"ca.p12").c_str(), FALSE));
+        context.Store().downloaderConfig.AddKey(kSectionServer, kKeyServerUrl);
+        context.Store().toolConfig.AddKey(kSectionProxy, kKeyProxyUser);
+        context.Store().toolConfig.AddKey(kSectionProxy, kKeyProxyPassword);
+        UseServer(ServedUrl(L"/list/index.txt"));
+        C_WorkFactory::Instance().SetContext(&context);
+        context.SetMainRunable(std::make_shared<C_MainRunable>());
+        ASSERT_TRUE(context.MainThread().Start(context.MainRunable()));
+    }
+
+    void UseServer(const std::wstring& url) {
+        context.Store().downloaderConfig.SetValue(kSectionServer, kKeyServerUrl, url);
+    }
+
+    C_FileData& Select(const std::wstring& serverName, const std::wstring& size, const std::wstring& displayPath) {
+        C_FileData& record = context.Store().selectionList.AddNew();
+        record.SetServerName(serverName);
+        record.SetSizeText(size);
+        record.SetDisplayPath(displayPath);
+        return record;
+    }
+
+    // The server name of a book whose files lie in the served folder.
+    std::wstring Served(const std::wstring& name) const { return served.UrlPath().substr(1) + name; }
+    void Serve(const std::wstring& name, const std::string& bytes) {
+        ASSERT_TRUE(WriteFileBytes(served.Path() + name, bytes));
+    }
+    void ServeArchive(const std::wstring& fixture, const std::wstring& name) {
+        ASSERT_TRUE(::CopyFileW((BookArchives() + fixture).c_str(), (served.Path() + name).c_str(), FALSE));
+    }
+
+    // Presses download and waits for the run and the works it queued.
+    void Download(DWORD timeoutMs = 60000) {
+        window.Clear();
+        RequestDownload(context);
+        ASSERT_TRUE(window.WaitForStatus(kStatusDownloadEnded, 1, timeoutMs));
+        ASSERT_TRUE(window.WaitUntilWorkThreadIdle(15000));
+        EXPECT_EQ(0, context.Certificate().downloadRunning.load());
+    }
+
+    std::wstring Temp(const std::wstring& name) const { return tool / (L"temp\\" + name); }
+    std::wstring OnPen(const std::wstring& title) const { return pen / (L"VYR\\" + title + L".via"); }
+    C_FileData& Selected(size_t index) { return context.Store().selectionList.At(index); }
+
+    ScratchFolder tool;
+    ScratchFolder pen;
+    RemovableDrive drive{FreeDriveLetter(), pen.Path()};
+    PenSimulatorFile simulator{"[" + std::string(1, static_cast<char>(drive.Letter())) + "]\r\nEntry1=11,ABC\r\n"};
+    BundleFacade facade;
+    ServedFolder served;
+    C_ToolContext context;
+    DownloadWindow window{&context};
+};
+
+TEST_F(BookDownloadWork, PlainBooksLandOnThePenAsHeaderThenData) {
+    const std::string header = BookContent("header", "Lesson1", 700);
+    const std::string data = BookContent("data", "Lesson1", 20000);
+    Serve(L"lesson1.bhd", header);
+    Serve(L"lesson1.bda", data);
+    Serve(L"unit.bhd", BookContent("header", "Unit", 608));
+    Serve(L"unit.bda", BookContent("data", "Unit", 3000));
+    Select(Served(L"lesson1"), L"20700", L"语文/一年级/Lesson1");
+    // A title keeps what comes before its last "."; a size that is no number
+    // leaves the progress alone until the book is written.
+    Select(Served(L"unit"), L"unknown", L"数学/Unit.v2");
+
+    Download();
+    EXPECT_EQ(kCompleteRun, window.Milestones());
+    EXPECT_EQ(ReceivedEvents{}, window.Events());
+    EXPECT_EQ(Book(header, data), ReadFileBytes(OnPen(L"Lesson1")));
+    EXPECT_EQ(Book(BookContent("header", "Unit", 608), BookContent("data", "Unit", 3000)), ReadFileBytes(OnPen(L"Unit")));
+
+    const std::vector<float> progress = window.ProgressOf(0);
+    EXPECT_TRUE(NeverFalls(progress));
+    EXPECT_EQ(100.0f, progress.back());
+    EXPECT_GT(std::count_if(progress.begin(), progress.end(), [](float p) { return p > 0 && p < 90; }), 1);
+    for (float p : window.ProgressOf(1)) EXPECT_TRUE(p == 0 || p == 100) << p;
+    EXPECT_EQ(100.0f, Selected(1).Progress());
+
+    // Only the data is kept; the header lived in memory.
+    EXPECT_EQ(context.Certificate().TempFolder() + L"/Lesson1.bda", Selected(0).DataFile());
+    EXPECT_EQ(data, ReadFileBytes(Temp(L"Lesson1.bda")));
+    EXPECT_FALSE(FileExists(Temp(L"Lesson1.bhd")));
+    EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(tool.Path(), L".tmp"));
+}
+
+TEST_F(BookDownloadWork, ZippedBookWritesEveryPairAndDropsTheLoneHeader) {
+    ServeArchive(L"three.bhd.zip", L"three.bhd.zip");
+    ServeArchive(L"three.bda.zip", L"three.bda.zip");
+    Select(Served(L"three.zip"), L"30000", L"英语/Three");
+
+    Download();
+    EXPECT_EQ(kCompleteRun, window.Milestones());
+    EXPECT_EQ(ReceivedEvents{}, window.Events());
+    const struct {
+        const char* header;
+        const char* data;
+        size_t size;
+    } books[] = {{"A", "a", 5000}, {"B", "B", 6000}, {"C", "C", 7000}};
+    for (const auto& book : books) {
+        const std::wstring title(book.data, book.data + 1);
+        EXPECT_EQ(Book(BookContent("header", book.header, 700), BookContent("data", book.data, book.size)),
+                  ReadFileBytes(OnPen(title)));
+    }
+    EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(pen / L"VYR\\", L"D"));
+
+    // One record per book, appended behind the archive's own.
+    ASSERT_EQ(4u, context.Store().selectionList.Count());
+    std::vector<std::wstring> appended;
+    for (size_t i = 1; i < 4; ++i) {
+        appended.push_back(Selected(i).DisplayPath());
+        EXPECT_TRUE(Selected(i).HeaderDone() && Selected(i).DataDone());
+        EXPECT_TRUE(Selected(i).ServerName().empty());
+    }
+    std::sort(appended.begin(), appended.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"B", L"C", L"a"}), appended);
+    EXPECT_EQ(100.0f, Selected(0).Progress());
+
+    // The data archive and its unpacked files stay; headers are gone.
+    EXPECT_TRUE(FileExists(Temp(L"Three.bda.zip")));
+    EXPECT_TRUE(FileExists(Temp(L"Three.bda\\a.bda")));
+    EXPECT_FALSE(FileExists(Temp(L"Three.bhd.zip")));
+    EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(Temp(L"Three.bhd\\"), L".bhd"));
+}
+
+TEST_F(BookDownloadWork, SecondRunReusesDataAndFetchesHeadersAgain) {
+    Serve(L"lesson1.bhd", BookContent("header", "first", 700));
+    Serve(L"lesson1.bda", BookContent("data", "Lesson1", 9000));
+    ServeArchive(L"three.bhd.zip", L"three.bhd.zip");
+    ServeArchive(L"three.bda.zip", L"three.bda.zip");
+    Select(Served(L"lesson1"), L"9700", L"语文/Lesson1");
+    Select(Served(L"three.zip"), L"30000", L"英语/Three");
+    Download();
+    ASSERT_EQ(ReceivedEvents{}, window.Events());
+
+    // The data is no longer served and the header changed: only a reused
+    // data file and a fresh header can give these books.
+    ASSERT_TRUE(::DeleteFileW((served.Path() + L"lesson1.bda").c_str()));
+    ASSERT_TRUE(::DeleteFileW((served.Path() + L"three.bda.zip").c_str()));
+    Serve(L"lesson1.bhd", BookContent("header", "second", 700));
+    for (const wchar_t* title : {L"Lesson1", L"a", L"B", L"C"}) ASSERT_TRUE(::DeleteFileW(OnPen(title).c_str()));
+
+    Download();
+    EXPECT_EQ(kCompleteRun, window.Milestones());
+    EXPECT_EQ(Book(BookContent("header", "second", 700), BookContent("data", "Lesson1", 9000)),
+              ReadFileBytes(OnPen(L"Lesson1")));
+    for (const wchar_t* title : {L"a", L"B", L"C"}) EXPECT_TRUE(FileExists(OnPen(title))) << title;
+    EXPECT_EQ(100.0f, Selected(0).Progress());
+    EXPECT_EQ(100.0f, Selected(1).Progress());
+    // Books unpacked last time have no server name: the server refuses them.
+    ReceivedEvents events = window.Events();
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ((ReceivedEvents{{kEventBookIncomplete, L"B"}, {kEventBookIncomplete, L"C"}, {kEventBookIncomplete, L"a"}}),
+              events);
+}
+
+TEST_F(BookDownloadWork, CancelDuringTheDataTransferKeepsTheTemporaryFile) {
+    UseServer(ScriptedUrl(L"/"));
+    Select(L"slow/300000/Slow", L"600000", L"语文/Slow");
+    window.OnStatus([this](int status) {
+        if (status == kStatusDownloadProgress && FileExists(Temp(L"Slow.bda.tmp")))
+            context.Certificate().cancel.store(1);
+    });
+    Download();
+    EXPECT_EQ((Statuses{kStatusDownloadStarted, kStatusDownloadCancelled, kStatusDownloadEnded}), window.Milestones());
+    EXPECT_TRUE(FileExists(Temp(L"Slow.bda.tmp")));
+    EXPECT_FALSE(FileExists(Temp(L"Slow.bda")));
+    EXPECT_FALSE(FileExists(OnPen(L"Slow")));
+    EXPECT_LT(Selected(0).Progress(), 90.0f);
+
+    // The next run clears the flag and fetches the data again.
+    window.OnStatus(nullptr);
+    Download();
+    EXPECT_EQ(kCompleteRun, window.Milestones());
+    EXPECT_EQ(std::string(608 + 300000, 'x'), ReadFileBytes(OnPen(L"Slow")));
+    EXPECT_FALSE(FileExists(Temp(L"Slow.bda.tmp")));
+}
+
+TEST_F(BookDownloadWork, FailuresOfOneBookRaiseTheirEventsAndTheRunGoesOn) {
+    struct Case {
+        const char* what;
+        std::wstring url;
+        std::vector<std::vector<std::wstring>> books;  // server name, display path
+        ReceivedEvents events;
+        Statuses milestones;
+        std::vector<std::wstring> written;
+    };
+    Serve(L"a.bhd", BookContent("header", "a", 700));
+    Serve(L"a.bda", BookContent("data", "a", 100));
+    Serve(L"c.bhd", BookContent("header", "c", 700));
+    Serve(L"c.bda", BookContent("data", "c", 100));
+    Serve(L"b.bhd", BookContent("header", "b", 700));
+    const Case cases[] = {
+        {"one book of three not on the server", ServedUrl(L"/"),
+         {{Served(L"a"), L"x/A"}, {Served(L"b"), L"x/B"}, {Served(L"c"), L"x/C"}},
+         {{kEventBookIncomplete, L"x/B"}}, kCompleteRun, {L"A", L"C"}},
+        {"server error", ScriptedUrl(L"/"), {{L"status/500/e", L"x/E"}}, {{kEventBookIncomplete, L"x/E"}},
+         kCompleteRun, {}},
+        {"request not sent", L"https://localhost:1/", {{L"books/u", L"x/U"}},
+         {{kEventRequestFailed, L"books/u"}, {kEventBookIncomplete, L"x/U"}}, kCompleteRun, {}},
+        {"empty selection", ServedUrl(L"/"), {}, {}, kCompleteRun, {}},
+        {"server address that cannot be split", L"no address", {{Served(L"a"), L"x/A"}}, {},
+         {kStatusDownloadStarted, kStatusDownloadEnded}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        context.Store().selectionList.Clear();
+        DeleteTree(pen / L"VYR");
+        DeleteTree(Temp(L""));
+        UseServer(c.url);
+        for (const std::vector<std::wstring>& book : c.books) Select(book[0], L"800", book[1]);
+        Download();
+        EXPECT_EQ(c.events, window.Events());
+        EXPECT_EQ(c.milestones, window.Milestones());
+        for (const std::wstring& title : c.written) EXPECT_TRUE(FileExists(OnPen(title))) << title;
+        EXPECT_EQ(c.written.size(), FilesNamed(pen.Path(), L".via").size());
+    }
+}
+
+TEST_F(BookDownloadWork, NamesFromTheServerNeverLeaveTheirFolders) {
+    Serve(L"ok.bhd", BookContent("header", "ok", 700));
+    Serve(L"ok.bda", BookContent("data", "ok", 100));
+    ServeArchive(L"hostile.bhd.zip", L"hostile.bhd.zip");
+    ServeArchive(L"hostile.bda.zip", L"hostile.bda.zip");
+    const std::vector<std::wstring> hostileTitles = {
+        L"x/..",       L"x/a\\..\\..\\Evil", L"x/C:Evil", L"x/Evil:stream", L"x/CON",    L"x/con.txt",
+        L"x/LPT1",     L"x/Ev*il",          L"x/Ev\"il", L"x/",              L"x/.Evil", L"x/Evil..",
+        L"x/Evil\tx",  L"..",
+    };
+    for (const std::wstring& title : hostileTitles) Select(Served(L"ok"), L"800", title);
+    Select(Served(L"ok"), L"800", L"x/Fine");
+    Select(Served(L"hostile.zip"), L"800", L"x/Hostile");
+
+    Download();
+    ReceivedEvents expected;
+    for (const std::wstring& title : hostileTitles) expected.push_back({kEventBookIncomplete, title});
+    EXPECT_EQ(expected, window.Events());
+    EXPECT_EQ(kCompleteRun, window.Milestones());
+
+    // The plain book and the archive's one good book; nothing else anywhere.
+    EXPECT_TRUE(FileExists(OnPen(L"Fine")));
+    EXPECT_EQ(Book(BookContent("header", "Good", 700), BookContent("data", "Good", 3000)), ReadFileBytes(OnPen(L"Good")));
+    EXPECT_EQ(2u, FilesNamed(pen.Path(), L".via").size());
+    for (const std::wstring& folder : {tool.Path(), pen.Path()})
+        EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(folder, L"Evil")) << folder;
+    // Where absolute names and climbs out of the tool folder would lead.
+    wchar_t systemTemp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, systemTemp);
+    for (const std::wstring& folder : {std::wstring(systemTemp), std::wstring(L"C:\\"), tool.Path().substr(0, 3)})
+        EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(folder, L"Evil", false)) << folder;
+}
+
+// The pen is pulled out while the data arrives, or while the book is copied
+// onto the pen (once the data file has its final name).
+enum class PullWhen { DuringTransfer, DuringCopy };
+
+class PulledPen : public BookDownloadWork, public testing::WithParamInterface<PullWhen> {};
+
+TEST_P(PulledPen, StopsTheRunAndLeavesNoHalfBookOnThePen) {
+    const bool duringTransfer = GetParam() == PullWhen::DuringTransfer;
+    const int32_t bookSize = duringTransfer ? 400000 : 700 + (24 << 20);
+    if (duringTransfer) {
+        UseServer(ScriptedUrl(L"/"));
+        Select(L"slow/200000/Big", std::to_wstring(bookSize), L"语文/Big");
+    } else {
+        Serve(L"big.bhd", BookContent("header", "Big", 700));
+        Serve(L"big.bda", BookContent("data", "Big", 24 << 20));
+        Select(Served(L"big"), std::to_wstring(bookSize), L"语文/Big");
+    }
+    window.OnStatus([&](int status) {
+        if (!drive.IsDefined() || status != kStatusDownloadProgress) return;
+        if (duringTransfer) {
+            if (FileExists(Temp(L"Big.bda.tmp"))) drive.Remove();
+            return;
+        }
+        // The last piece has arrived: the copy starts once the file is renamed.
+        if (Selected(0).BytesReceived() < bookSize) return;
+        const ULONGLONG deadline = ::GetTickCount64() + 10000;
+        while (!FileExists(Temp(L"Big.bda")) && ::GetTickCount64() < deadline) ::Sleep(1);
+        drive.Remove();
+    });
+    Download();
+    ASSERT_FALSE(drive.IsDefined());
+    const Statuses milestones = window.Milestones();
+    ASSERT_GE(milestones.size(), 2u);
+    EXPECT_EQ((Statuses{kStatusDeviceGone, kStatusDownloadEnded}), Statuses(milestones.end() - 2, milestones.end()));
+    EXPECT_EQ(1, std::count(milestones.begin(), milestones.end(), kStatusDeviceGone));
+    // A copy cut short keeps its temporary name, which no list shows as a book.
+    EXPECT_FALSE(FileExists(OnPen(L"Big")));
+    EXPECT_LT(Selected(0).Progress(), 100.0f);
+    EXPECT_EQ(duringTransfer, FileExists(Temp(L"Big.bda.tmp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BookDownloadWork, PulledPen, testing::Values(PullWhen::DuringTransfer, PullWhen::DuringCopy),
+                         [](const testing::TestParamInfo<PullWhen>& info) {
+                             return info.param == PullWhen::DuringTransfer ? "DuringTransfer" : "DuringCopy";
+                         });
+
+// Tens of megabytes pass through fixed chunks: the process does not grow
+// by the size of the book.
+TEST_F(BookDownloadWork, LargeBookIsStreamed) {
+    const size_t size = 40u << 20;
+    const std::string unit = BookContent("data", "Large", 1 << 20);
+    {
+        UniqueFileHandle file(::CreateFileW((served.Path() + L"large.bda").c_str(), GENERIC_WRITE, 0, nullptr,
+                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file);
+        for (size_t written = 0; written < size; written += unit.size()) {
+            DWORD count = 0;
+            ASSERT_TRUE(::WriteFile(file.get(), unit.data(), static_cast<DWORD>(unit.size()), &count, nullptr));
+        }
+    }
+    Serve(L"large.bhd", BookContent("header", "Large", 700));
+    Select(Served(L"large"), std::to_wstring(size + 700), L"语文/Large");
+
+    PROCESS_MEMORY_COUNTERS before{};
+    ASSERT_TRUE(::GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof before));
+    Download(120000);
+    PROCESS_MEMORY_COUNTERS after{};
+    ASSERT_TRUE(::GetProcessMemoryInfo(::GetCurrentProcess(), &after, sizeof after));
+    EXPECT_EQ(kCompleteRun, window.Milestones());
+    EXPECT_LT(after.PeakWorkingSetSize - before.PeakWorkingSetSize, size_t{16} << 20);
+
+    const std::vector<float> progress = window.ProgressOf(0);
+    EXPECT_TRUE(NeverFalls(progress));
+    EXPECT_EQ(100.0f, progress.back());
+
+    // Compared piece by piece, so the check itself streams too.
+    UniqueFileHandle book(::CreateFileW(OnPen(L"Large").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(book);
+    LARGE_INTEGER length{};
+    ASSERT_TRUE(::GetFileSizeEx(book.get(), &length));
+    EXPECT_EQ(static_cast<LONGLONG>(608 + size), length.QuadPart);
+    std::string piece(608, '\0');
+    DWORD read = 0;
+    ASSERT_TRUE(::ReadFile(book.get(), &piece[0], 608, &read, nullptr));
+    EXPECT_EQ(BookContent("header", "Large", 608), piece);
+    piece.assign(unit.size(), '\0');
+    for (size_t at = 0; at < size; at += unit.size()) {
+        ASSERT_TRUE(::ReadFile(book.get(), &piece[0], static_cast<DWORD>(unit.size()), &read, nullptr));
+        ASSERT_EQ(unit, piece) << "at " << at;
+    }
+}
+
+TEST(BookFileNames, FollowTheServerNameAndTheTitle) {
+    struct Case {
+        const wchar_t* serverName;
+        const wchar_t* displayPath;
+        BookFileNames names;
+    } cases[] = {
+        {L"books/a1.zip", L"语文/Title", {L"books/a1.bhd.zip", L"books/a1.bda.zip", L"T:/temp/Title.bhd.zip",
+                                           L"T:/temp/Title.bda.zip"}},
+        {L"a1.ZIP", L"Title.v2", {L"/a1.bhd.zip", L"/a1.bda.zip", L"T:/temp/Title.bhd.zip", L"T:/temp/Title.bda.zip"}},
+        {L"books\\a1", L"x/Title", {L"books/a1.bhd", L"books/a1.bda", L"T:/temp/Title.bhd", L"T:/temp/Title.bda"}},
+        {L"", L"a", {L"/.bhd", L"/.bda", L"T:/temp/a.bhd", L"T:/temp/a.bda"}},
+    };
+    for (const Case& c : cases) {
+        C_FileData record;
+        record.SetServerName(c.serverName);
+        record.SetDisplayPath(c.displayPath);
+        BookFileNames names;
+        ASSERT_TRUE(DeriveBookFileNames(record, L"T:/temp", names)) << c.serverName;
+        EXPECT_EQ(c.names.headerName, names.headerName);
+        EXPECT_EQ(c.names.dataName, names.dataName);
+        EXPECT_EQ(c.names.localHeaderFile, names.localHeaderFile);
+        EXPECT_EQ(c.names.localDataFile, names.localDataFile);
+    }
+}
+
+TEST(BookFileNames, OnlyPlainNamesBecomeFiles) {
+    for (const wchar_t* name : {L"Title", L"语文", L"a.b", L"COM10", L"CONSOLE", L"x y"})
+        EXPECT_TRUE(IsPlainFileName(name)) << name;
+    for (const wchar_t* name : {L"", L".", L"..", L"a..b", L"a\\b", L"a/b", L"C:", L"a:b", L"CON", L"con.txt",
+                                L"Nul", L"COM1", L"lpt9.bda", L"AUX .x", L"a*", L"a?", L"a<", L"a>", L"a|", L"a\"",
+                                L"a\x01", L"trailing.", L"trailing "})
+        EXPECT_FALSE(IsPlainFileName(name)) << name;
+    EXPECT_FALSE(IsPlainFileName(std::wstring(256, L'a')));
+}
+
+}  // namespace
