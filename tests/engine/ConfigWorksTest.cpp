@@ -8,6 +8,7 @@
 #include "tool/engine/EngineDispatch.h"
 #include "tool/engine/WorkKind.h"
 #include "tool/net/ConfigNames.h"
+#include "tool/net/NetSettings.h"
 #include "tool/net/ProtectedSetting.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@ namespace {
 const char kToolIni[] =
     "[General]\r\nVersion=1.2.0 ;shipped\r\n"
     "[Update]\r\nUpdatePath=https://localhost/update/version.ini\r\nAutoUpdate=\r\n"
+    "[Certificate]\r\nPassword=Pfx Secret\r\n"
+    "[Proxy]\r\nProbeAddress=https://probe.example/\r\n"
     "[ProxyAuthorization]\r\nUser=reader\r\nPSW=";
 const char kDownloaderIni[] = "[Server]\r\nURL=https://localhost/books/\r\n";
 const wchar_t kProxyPassword[] = L"pen \x5BC6\x7801";
@@ -61,6 +64,8 @@ TEST(ConfigWorksChild, DISABLED_ReadBothFiles)
     EXPECT_EQ(tool.GetValue(kSectionUpdate, kKeyAutoUpdate), L"");
     EXPECT_EQ(tool.GetValue(kSectionProxy, kKeyProxyUser), L"reader");
     EXPECT_EQ(tool.GetValue(kSectionProxy, kKeyProxyPassword), kProxyPassword);
+    EXPECT_EQ(context.Certificate().CertificatePassword(), L"Pfx Secret");
+    EXPECT_EQ(ProxyProbeAddress(tool), L"https://probe.example/");
     EXPECT_EQ(context.Store().downloaderConfig.GetValue(kSectionServer, kKeyServerUrl), L"https://localhost/books/");
     ASSERT_TRUE(window.WaitFor(WM_WORK_STATUS, 1, 10000));
     EXPECT_EQ(window.Received(WM_WORK_STATUS)[0].lParam, kStatusLoadConfigStarted);

@@ -4,6 +4,7 @@
 
 #include "tool/engine/C_ToolContext.h"
 #include "tool/net/ConfigNames.h"
+#include "tool/net/NetSettings.h"
 #include "tool/net/ProtectedSetting.h"
 #include "tool/ui/AppPaths.h"
 
@@ -38,6 +39,8 @@ void C_LoadToolConfigWork::Execute()
     config.AddKey(kSectionGeneral, kKeyVersion);
     config.AddKey(kSectionProxy, kKeyProxyUser);
     config.AddKey(kSectionProxy, kKeyProxyPassword);
+    config.AddKey(kSectionCertificate, kKeyCertificatePassword);
+    config.AddKey(kSectionProxyProbe, kKeyProxyProbeAddress);
     // Without the program's folder a bare name would send the profile
     // service to the Windows folder; nothing is read then.
     const std::wstring folder = GetModuleDirectory();
@@ -45,4 +48,6 @@ void C_LoadToolConfigWork::Execute()
     const std::wstring path = folder + kToolConfigFileName;
     config.Load(path);
     UnprotectProxyPassword(config, path);
+    // An absent password keeps the shipped certificate's default.
+    Context().Certificate().SetCertificatePassword(config.GetValue(kSectionCertificate, kKeyCertificatePassword));
 }
