@@ -1,0 +1,94 @@
+# The demo's world: its build, a download server with a generated catalogue,
+# an install folder pointing at that server, and a simulated pen on a
+# folder-backed removable drive. Sourced by scripts/demo.sh.
+
+DEMO_MODEL_CODE=DEM                 # the identity sector's model characters
+DEMO_MODEL="VT-$DEMO_MODEL_CODE"    # the model name the tool reads from them
+DEMO_PEN_LETTER=e
+DEMO_VERSION=1.0.0                  # installed version; the server offers the same
+DEMO_PROGRAMS=(VYR3DownloadTool Renewer Plugin Foliofetch TQM5520BVYRLIB DeviceConnecter IssSCSIDll)
+
+# Only what the demo runs: the deliverables, the stand-in device components
+# and the driver of the scripted round.
+demo_build() {
+  local dir="$BUILD_ROOT/x86_64"
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$dir" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  log "building the tool"
+  cmake --build "$dir" --target "${DEMO_PROGRAMS[@]}" -- --quiet
+  local source="$ROOT/scripts/demo/DemoDriver.cpp"
+  DEMO_DRIVER="$BUILD_ROOT/demo/DemoDriver.exe"
+  if [ ! -f "$DEMO_DRIVER" ] || [ "$source" -nt "$DEMO_DRIVER" ]; then
+    mkdir -p "$(dirname "$DEMO_DRIVER")"
+    x86_64-w64-mingw32-g++-posix -std=c++17 -O2 -Wall -Wextra -municode -static -DUNICODE -D_UNICODE \
+      -o "$DEMO_DRIVER" "$source" -lcomctl32
+  fi
+}
+
+# The server folder and the pen's starting contents, made afresh each run.
+demo_make_catalogue() {
+  DEMO_DIR="$BUILD_ROOT/demo"
+  log "generating the demo catalogue"
+  eval "$(python3 "$ROOT/scripts/demo/make_catalogue.py" "$DEMO_DIR/server" "$DEMO_DIR/pen" \
+    "$DEMO_MODEL" "$BUILD_ROOT/x86_64/dist")"
+  export VYR3_HTTPS_ROOT="$DEMO_DIR/server"
+}
+
+# The shipped files plus the demo's certificate, settings and pen simulator.
+demo_make_install() {
+  local install="$DEMO_DIR/install" dist="$BUILD_ROOT/x86_64/dist" url="https://localhost:$VYR3_HTTPS_PORT"
+  rm -rf "$install" && mkdir -p "$install"
+  cp "$dist"/*.exe "$dist"/*.dll "$dist/PluginConfig.xml" "$install/"
+  cp "$VYR3_TEST_PKI/client.p12" "$install/ca.p12"
+  cat > "$install/VYR3DownloadTool.ini" <<EOI
+[Plugin]
+Module=Plugin.dll
+Config=PluginConfig.xml
+[General]
+Version=$DEMO_VERSION
+[Update]
+UpdatePath=$url/update/version.ini
+AutoUpdate=1
+[Certificate]
+Password=$VYR3_CLIENT_P12_PASSWORD
+[ProxyAuthorization]
+User=
+PSW=
+EOI
+  printf '[Server]\r\nURL=%s/books/index.txt\r\n' "$url" > "$install/Foliofetch.ini"
+  local drive=${DEMO_PEN_LETTER^^}
+  cat > "$install/PenSimulator.ini" <<EOI
+[$drive]
+ControllerReply=11 11 1B 00 00 00 00 00
+IdentificationAnswer=A5 A5
+Entry1=11,$DEMO_MODEL_CODE
+EOI
+  DEMO_INSTALL=$install
+}
+
+# The pen folder becomes removable drive E: of the demo prefix; Wine reads
+# drive types at server start, so the server is restarted.
+demo_attach_pen() {
+  ln -sfn "$DEMO_DIR/pen" "$WINEPREFIX/dosdevices/$DEMO_PEN_LETTER:"
+  "$WINE64" reg add 'HKLM\Software\Wine\Drives' /v "$DEMO_PEN_LETTER:" /t REG_SZ /d floppy /f >/dev/null 2>&1
+}
+
+# Under Xvfb the programs run in a Wine virtual desktop, which draws the
+# window frames and captions that the screenshots should show.
+demo_virtual_desktop() {  # on|off
+  if [ "$1" = on ]; then
+    "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
+    "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x900 /f >/dev/null 2>&1
+  else
+    "$WINE64" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1 || true
+  fi
+}
+
+demo_restart_wineserver() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  wineserver -p
+}
