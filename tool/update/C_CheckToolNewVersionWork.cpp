@@ -1,3 +1,87 @@
 #include "tool/update/C_CheckToolNewVersionWork.h"
 
-void C_CheckToolNewVersionWork::Execute() {}
+#include <windows.h>
+
+#include <string>
+
+#include "tool/engine/C_ToolContext.h"
+#include "tool/engine/EngineDispatch.h"
+#include "tool/net/CUnzipper.h"
+#include "tool/net/C_ConfigFileMgr.h"
+#include "tool/net/C_FilePath.h"
+#include "tool/net/ConfigNames.h"
+#include "tool/ui/AppPaths.h"
+#include "tool/update/DownloadToFile.h"
+#include "tool/update/RenewerLaunch.h"
+#include "tool/update/UpdateOffer.h"
+
+namespace {
+
+constexpr wchar_t kQuestion[] = L"检测到工具有新版本，是否立即更新？";
+constexpr wchar_t kQuestionCaption[] = L"自动更新";
+// Time for the updater to come up before the window closes.
+constexpr DWORD kHandOverDelayMs = 3000;
+
+void DeleteLocalFile(const std::wstring& path)
+{
+    if (!path.empty()) ::DeleteFileW(path.c_str());
+}
+
+std::wstring OfferedVersion(const std::wstring& versionFile)
+{
+    C_ConfigFileMgr serverFile;
+    serverFile.AddKey(kSectionGeneral, kKeyVersion);
+    if (!serverFile.Load(versionFile)) return std::wstring();
+    return serverFile.GetValue(kSectionGeneral, kKeyVersion);
+}
+
+// Fetches and unpacks the package and starts the updater; true when the
+// updater was started and the window may close.
+bool HandOver(C_ToolContext& context, const std::wstring& updatePath)
+{
+    // The updater is only ever started from the tool's own folder.
+    const std::wstring toolFolder = GetModuleDirectory();
+    if (toolFolder.empty()) return false;
+    const std::wstring packageUrl = PackageUrl(updatePath);
+    const std::wstring packageFile = context.Certificate().TempFilePath(packageUrl);
+    DeleteLocalFile(packageFile);
+    if (!DownloadToFile(context, packageUrl, packageFile)) return false;
+
+    const std::wstring renewerFolder = context.Certificate().RenewerFolder();
+    C_FilePath unpackFolder(renewerFolder);
+    C_FilePath::DeleteTree(unpackFolder.FolderPath());
+    unpackFolder.MakeFolder();
+    {
+        CUnzipper unzipper(packageFile);
+        if (!unzipper.UnzipTo(unpackFolder.FolderPath(), false)) return false;
+    }
+    DeleteLocalFile(packageFile);
+    StartRenewer(renewerFolder, toolFolder);
+    return true;
+}
+
+}  // namespace
+
+void C_CheckToolNewVersionWork::Execute()
+{
+    C_ToolContext& context = Context();
+    PostStatus(context, kStatusUpdateCheckStarted);
+    const C_ConfigFileMgr& toolConfig = context.Store().toolConfig;
+    const std::wstring updatePath = toolConfig.GetValue(kSectionUpdate, kKeyUpdatePath);
+    const std::wstring versionFile = context.Certificate().TempFilePath(updatePath);
+    if (versionFile.empty()) return;
+
+    // Whether the file came is decided by reading it.
+    DownloadToFile(context, updatePath, versionFile);
+    const std::wstring offered = OfferedVersion(versionFile);
+    if (IsUpdateOffered(toolConfig.GetValue(kSectionGeneral, kKeyVersion), offered,
+                        toolConfig.GetValue(kSectionUpdate, kKeyAutoUpdate)) &&
+        ::MessageBoxW(context.Window(), kQuestion, kQuestionCaption, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
+        PostStatus(context, kStatusUpdateAccepted);
+        if (HandOver(context, updatePath)) {
+            context.StopSignal().WaitFor(kHandOverDelayMs);
+            PostStatus(context, kStatusUpdaterStarted);
+        }
+    }
+    DeleteLocalFile(versionFile);
+}

@@ -1,5 +1,7 @@
 #pragma once
-// Asks the server for a newer version of the tool, on the pool thread.
+// Asks the server for a newer version of the tool, on the pool thread; when
+// the user accepts, fetches and unpacks the package, starts the updater and
+// lets the main window close.
 #include "tool/engine/C_ToolWork.h"
 
 class C_CheckToolNewVersionWork : public C_ToolWork {

@@ -1,0 +1,276 @@
+// The update check run against a context whose window is a hidden recording
+// window, fetching from the run's real HTTPS servers. A recorder named
+// "Renewer.exe" beside this test program stands in for the updater.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MessageBoxes.h"
+#include "ScratchFolder.h"
+#include "SpawnedProcesses.h"
+#include "tests/net/TestServers.h"
+#include "tests/engine/RecordingWindow.h"
+#include "tests/update/UpdateTestNames.h"
+#include "tool/engine/C_ToolContext.h"
+#include "tool/engine/WorkMessages.h"
+#include "tool/net/ConfigNames.h"
+#include "tool/update/C_CheckToolNewVersionWork.h"
+#include "tool/update/RenewerLaunch.h"
+
+namespace {
+
+constexpr DWORD kTimeoutMs = 20000;
+const std::wstring kQuestion = L"检测到工具有新版本，是否立即更新？";
+const std::wstring kCaption = L"自动更新";
+const std::vector<LPARAM> kStarted = {kStatusUpdateCheckStarted};
+const std::vector<LPARAM> kAccepted = {kStatusUpdateCheckStarted, kStatusUpdateAccepted};
+const std::vector<LPARAM> kHandedOver = {kStatusUpdateCheckStarted, kStatusUpdateAccepted, kStatusUpdaterStarted};
+
+using Events = std::vector<std::pair<int, std::wstring>>;
+
+struct Outcome {
+    std::vector<LPARAM> statuses;
+    Events events;
+    std::vector<MessageBoxInfo> questions;
+};
+
+std::string VersionFile(const std::string& version) { return "[General]\r\nVersion=" + version + "\r\n"; }
+
+std::wstring PackageFixture(const wchar_t* name) { return TestProgramDirectory() + L"packages\\" + name; }
+
+std::wstring RenewerCallsPath() { return TestProgramDirectory() + kRenewerCalls; }
+
+// The lines the recorder wrote: the raw command line, then each argument.
+std::vector<std::wstring> RenewerCalls()
+{
+    const std::string bytes = ReadFileBytes(RenewerCallsPath());
+    const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    std::vector<std::wstring> lines;
+    for (size_t begin = 0, end; (end = text.find(L'\n', begin)) != std::wstring::npos; begin = end + 1)
+        lines.push_back(text.substr(begin, end - begin));
+    return lines;
+}
+
+bool WaitForFile(const std::wstring& path, DWORD timeoutMs)
+{
+    const DWORD start = ::GetTickCount();
+    while (!FileExists(path)) {
+        if (::GetTickCount() - start >= timeoutMs) return false;
+        ::Sleep(20);
+    }
+    return true;
+}
+
+// A context as StartEngine leaves it, with a tool folder of its own.
+class UpdateCheck : public testing::Test {
+protected:
+    UpdateCheck() : window(&context)
+    {
+        context.SetWindow(window.Handle());
+        context.Certificate().Initialise(&context, tool.Path());
+        C_ConfigFileMgr& config = context.Store().toolConfig;
+        config.AddKey(kSectionUpdate, kKeyUpdatePath);
+        config.AddKey(kSectionUpdate, kKeyAutoUpdate);
+        config.AddKey(kSectionGeneral, kKeyVersion);
+        config.AddKey(kSectionProxy, kKeyProxyUser);
+        config.AddKey(kSectionProxy, kKeyProxyPassword);
+        ::CopyFileW(PkiFile(L"client.p12").c_str(), (tool / L"ca.p12").c_str(), FALSE);
+        ::DeleteFileW(RenewerCallsPath().c_str());
+    }
+
+    void Configure(const std::wstring& updatePath, const std::wstring& installed, const std::wstring& autoUpdate)
+    {
+        C_ConfigFileMgr& config = context.Store().toolConfig;
+        config.SetValue(kSectionUpdate, kKeyUpdatePath, updatePath);
+        config.SetValue(kSectionGeneral, kKeyVersion, installed);
+        config.SetValue(kSectionUpdate, kKeyAutoUpdate, autoUpdate);
+    }
+
+    // Offers version 2.0 to an installed 1.0, with the package named (none when null).
+    void OfferNewVersion(const wchar_t* packageFixture)
+    {
+        ASSERT_TRUE(WriteFileBytes(served.Path() + L"version.ini", VersionFile("2.0")));
+        if (packageFixture != nullptr) {
+            ASSERT_TRUE(::CopyFileW(PackageFixture(packageFixture).c_str(),
+                                    (served.Path() + L"VYR3DownloadTool.zip").c_str(), FALSE));
+        }
+        Configure(served.Url(L"version.ini"), L"1.0", L"1");
+    }
+
+    // A folder an earlier update left behind.
+    void LeaveEarlierUnpackFolder()
+    {
+        ASSERT_TRUE(::CreateDirectoryW(UnpackFolder().c_str(), nullptr));
+        ASSERT_TRUE(WriteFileBytes(UnpackFolder() + L"earlier.txt", "earlier"));
+    }
+
+    // Runs the check on this thread, answering its question (if any) with
+    // `answer`; what the window received during this run.
+    Outcome Run(int answer)
+    {
+        const size_t statusesBefore = window.Received(WM_WORK_STATUS).size();
+        const size_t eventsBefore = window.Received(WM_WORK_EVENT).size();
+        Outcome outcome;
+        {
+            MessageBoxAnswerer answerer(answer);
+            C_CheckToolNewVersionWork work(&context);
+            work.Execute();
+            outcome.questions = answerer.Seen();
+        }
+        window.PumpFor(100);
+        const std::vector<ReceivedMessage> statuses = window.Received(WM_WORK_STATUS);
+        for (size_t i = statusesBefore; i < statuses.size(); ++i) outcome.statuses.push_back(statuses[i].lParam);
+        const std::vector<ReceivedMessage> events = window.Received(WM_WORK_EVENT);
+        for (size_t i = eventsBefore; i < events.size(); ++i)
+            outcome.events.emplace_back(events[i].eventCode, events[i].eventText);
+        return outcome;
+    }
+
+    std::wstring VersionCopy() const { return tool / L"temp\\version.ini"; }
+    std::wstring PackageCopy() const { return tool / L"temp\\VYR3DownloadTool.zip"; }
+    std::wstring UnpackFolder() const { return tool / L"temp\\Renewer\\"; }
+
+    void ExpectNoUpdater() const
+    {
+        EXPECT_FALSE(HasSpawnedProcess(::GetCurrentProcessId(), L"Renewer.exe"));
+        EXPECT_FALSE(FileExists(RenewerCallsPath()));
+    }
+
+    ScratchFolder tool;
+    ServedFolder served;
+    C_ToolContext context;
+    RecordingWindow window;
+};
+
+TEST_F(UpdateCheck, VersionTextsAndAutoUpdateDecideTheQuestion)
+{
+    struct Case {
+        const char* offered;
+        const wchar_t* installed;
+        const wchar_t* autoUpdate;
+        bool asked;
+    } cases[] = {
+        {"1.10", L"1.9", L"1", false},
+        {"1.9", L"1.10", L"1", true},
+        {"1.9", L"1.9", L"1", false},
+        {"2.0", L"1.0", L"", false},
+        {"2.0", L"1.0", L"0", false},
+        {"2.0", L"1.0", L"yes", false},
+        {"2.0", L"1.0", L"2", true},
+    };
+    ASSERT_TRUE(WriteFileBytes(served.Path() + L"VYR3DownloadTool.zip", ReadFileBytes(PackageFixture(L"work.zip"))));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "offered " << c.offered << ", installed " << c.installed
+                                        << ", AutoUpdate '" << c.autoUpdate << "'");
+        ASSERT_TRUE(WriteFileBytes(served.Path() + L"version.ini", VersionFile(c.offered)));
+        Configure(served.Url(L"version.ini"), c.installed, c.autoUpdate);
+        const Outcome outcome = Run(IDNO);
+
+        EXPECT_EQ(kStarted, outcome.statuses) << "No ends the offer before status 8";
+        EXPECT_TRUE(outcome.events.empty());
+        ASSERT_EQ(c.asked ? 1u : 0u, outcome.questions.size());
+        if (c.asked) {
+            EXPECT_EQ(kQuestion, outcome.questions[0].text);
+            EXPECT_EQ(kCaption, outcome.questions[0].caption);
+        }
+        EXPECT_FALSE(FileExists(VersionCopy())) << "the version file is deleted";
+        EXPECT_FALSE(FileExists(PackageCopy())) << "no package without Yes";
+        ExpectNoUpdater();
+    }
+}
+
+TEST_F(UpdateCheck, ErrorPagesRaiseEvent22WhateverAutoUpdateSays)
+{
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* autoUpdate;
+    } cases[] = {
+        {L"/html200/version.ini", L"1"},
+        {L"/status/404/version.ini", L"1"},
+        {L"/html200/version.ini", L""},
+        {L"/html200/version.ini", L"0"},
+        {L"/html200/version.ini", L"yes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path << ", AutoUpdate '" << c.autoUpdate << "'");
+        const std::wstring url = ScriptedUrl(c.path);
+        Configure(url, L"1.0", c.autoUpdate);
+        const Outcome outcome = Run(IDYES);
+        EXPECT_EQ(kStarted, outcome.statuses);
+        EXPECT_EQ((Events{{kEventUpdateFileFetchFailed, url}}), outcome.events) << "the file is fetched all the same";
+        EXPECT_TRUE(outcome.questions.empty());
+        EXPECT_FALSE(FileExists(VersionCopy()));
+        ExpectNoUpdater();
+    }
+}
+
+TEST_F(UpdateCheck, NothingToReadEndsWithoutAWord)
+{
+    ASSERT_TRUE(WriteFileBytes(served.Path() + L"other.ini", "[General]\r\nName=tool\r\n"));
+    for (const std::wstring& updatePath : {std::wstring(), served.Url(L"other.ini"), served.Url(L"")}) {
+        SCOPED_TRACE(testing::Message() << "UpdatePath '" << updatePath << "'");
+        Configure(updatePath, L"1.0", L"1");
+        const Outcome outcome = Run(IDYES);
+        EXPECT_EQ(kStarted, outcome.statuses);
+        EXPECT_TRUE(outcome.events.empty());
+        EXPECT_TRUE(outcome.questions.empty());
+        EXPECT_FALSE(FileExists(VersionCopy()));
+        EXPECT_FALSE(FileExists(tool / L"temp\\other.ini"));
+        ExpectNoUpdater();
+    }
+}
+
+TEST_F(UpdateCheck, YesWithAGoodPackageUnpacksItAndStartsTheUpdaterWithBothFolders)
+{
+    OfferNewVersion(L"work.zip");
+    LeaveEarlierUnpackFolder();
+    const Outcome outcome = Run(IDYES);
+    EXPECT_EQ(kHandedOver, outcome.statuses);
+    EXPECT_TRUE(outcome.events.empty());
+    ASSERT_EQ(1u, outcome.questions.size());
+
+    ASSERT_TRUE(WaitForFile(RenewerCallsPath(), kTimeoutMs)) << "the updater was not started";
+    const std::wstring unpackFolder = context.Certificate().RenewerFolder();
+    const std::wstring toolFolder = TestProgramDirectory();
+    const std::vector<std::wstring> calls = RenewerCalls();
+    ASSERT_EQ(3u, calls.size());
+    EXPECT_NE(std::wstring::npos, calls[0].find(RenewerParameters(unpackFolder, toolFolder))) << calls[0];
+    EXPECT_EQ(unpackFolder, calls[1]);
+    EXPECT_EQ(toolFolder, calls[2]);
+
+    EXPECT_EQ("new tool build\r\n", ReadFileBytes(UnpackFolder() + L"VYR3DownloadTool.exe"));
+    EXPECT_EQ("version 2.0\r\n", ReadFileBytes(UnpackFolder() + L"readme.txt"));
+    EXPECT_TRUE(FileExists(UnpackFolder() + L"extras\\notes.txt"));
+    EXPECT_FALSE(FileExists(UnpackFolder() + L"earlier.txt")) << "the unpack folder starts empty";
+    EXPECT_FALSE(FileExists(PackageCopy())) << "the unpacked package is deleted";
+    EXPECT_FALSE(FileExists(VersionCopy()));
+}
+
+TEST_F(UpdateCheck, YesWithoutAPackageStartsNothingAndLeavesTheUnpackFolder)
+{
+    OfferNewVersion(nullptr);
+    LeaveEarlierUnpackFolder();
+    const Outcome outcome = Run(IDYES);
+    EXPECT_EQ(kAccepted, outcome.statuses);
+    EXPECT_EQ((Events{{kEventUpdateFileFetchFailed, served.Url(L"VYR3DownloadTool.zip")}}), outcome.events);
+    EXPECT_TRUE(FileExists(UnpackFolder() + L"earlier.txt"));
+    EXPECT_FALSE(FileExists(VersionCopy()));
+    ExpectNoUpdater();
+}
+
+TEST_F(UpdateCheck, YesWithADamagedPackageStartsNothing)
+{
+    OfferNewVersion(L"damaged.zip");
+    const Outcome outcome = Run(IDYES);
+    EXPECT_EQ(kAccepted, outcome.statuses);
+    EXPECT_TRUE(outcome.events.empty());
+    EXPECT_EQ(ReadFileBytes(PackageFixture(L"damaged.zip")), ReadFileBytes(PackageCopy()))
+        << "the package that failed to unpack stays";
+    EXPECT_FALSE(FileExists(VersionCopy()));
+    ExpectNoUpdater();
+}
+
+}  // namespace

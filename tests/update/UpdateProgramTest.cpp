@@ -1,0 +1,139 @@
+// The real program installed in a folder whose path holds a blank, offered a
+// new version by the run's HTTPS server: the question, the hand-over to the
+// real updater, the copy, and the start of the new version.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "MessageBoxes.h"
+#include "Processes.h"
+#include "ScratchFolder.h"
+#include "SpawnedProcesses.h"
+#include "tests/net/TestServers.h"
+#include "tests/update/UpdateTestNames.h"
+
+namespace {
+
+constexpr DWORD kTimeoutMs = 30000;
+constexpr wchar_t kMainWindowCaption[] = L"DownloadTool";
+constexpr wchar_t kToolExe[] = L"VYR3DownloadTool.exe";
+constexpr int kLogEditId = 1019;
+constexpr int kRetryId = 1;
+const char kInstalledReadme[] = "version 1.0\r\n";
+
+std::string Utf8(const std::wstring& text)
+{
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), length, nullptr, nullptr);
+    out.resize(static_cast<size_t>(length > 0 ? length - 1 : 0));
+    return out;
+}
+
+bool WaitForFile(const std::wstring& path, DWORD timeoutMs)
+{
+    const DWORD start = ::GetTickCount();
+    while (!FileExists(path)) {
+        if (::GetTickCount() - start >= timeoutMs) return false;
+        ::Sleep(20);
+    }
+    return true;
+}
+
+bool WaitForText(HWND control, const std::wstring& part, DWORD timeoutMs)
+{
+    const DWORD start = ::GetTickCount();
+    while (WindowText(control).find(part) == std::wstring::npos) {
+        if (::GetTickCount() - start >= timeoutMs) return false;
+        ::Sleep(50);
+    }
+    return true;
+}
+
+class UpdateProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(::CreateDirectoryW(toolFolder.c_str(), nullptr));
+        ASSERT_TRUE(CopyInto(DistDirectory() + kToolExe, toolFolder));
+        ASSERT_TRUE(CopyInto(DistDirectory() + L"Renewer.exe", toolFolder));
+        ASSERT_TRUE(CopyInto(DistDirectory() + L"IssSCSIDll.dll", toolFolder));
+        ASSERT_TRUE(CopyInto(TestProgramDirectory() + L"TestFacade.dll", toolFolder));
+        ASSERT_TRUE(::CopyFileW(PkiFile(L"client.p12").c_str(), (toolFolder + L"ca.p12").c_str(), FALSE));
+        ASSERT_TRUE(WriteFileBytes(toolFolder + L"readme.txt", kInstalledReadme));
+        ASSERT_TRUE(WriteFileBytes(served.Path() + L"version.ini", "[General]\r\nVersion=2.0\r\n"));
+        ASSERT_TRUE(WriteFileBytes(toolFolder + L"VYR3DownloadTool.ini",
+                                   "[Plugin]\r\nModule=TestFacade.dll\r\nConfig=plugins.xml\r\n"
+                                   "[General]\r\nVersion=1.0\r\n"
+                                   "[Update]\r\nAutoUpdate=1\r\nUpdatePath=" +
+                                       Utf8(served.Url(L"version.ini")) + "\r\n"));
+    }
+
+    void ServePackage()
+    {
+        ASSERT_TRUE(::CopyFileW((TestProgramDirectory() + L"update\\packages\\new-version.zip").c_str(),
+                                (served.Path() + L"VYR3DownloadTool.zip").c_str(), FALSE));
+    }
+
+    // Starts the installed tool and answers its question with Yes.
+    void StartAndAccept()
+    {
+        ASSERT_TRUE(tool.Start(toolFolder + kToolExe, L"", toolFolder));
+        const std::optional<MessageBoxInfo> question = WaitForMessageBox(tool.Id(), kTimeoutMs);
+        ASSERT_TRUE(question.has_value()) << "no question about the new version";
+        EXPECT_EQ(L"自动更新", question->caption);
+        EXPECT_EQ(L"检测到工具有新版本，是否立即更新？", question->text);
+        ASSERT_TRUE(PressButton(question->window, IDYES));
+    }
+
+    ScratchFolder scratch;
+    const std::wstring toolFolder = scratch / L"my tool\\";
+    ServedFolder served;
+    ChildProcess tool;
+};
+
+TEST_F(UpdateProgram, YesReplacesTheToolOnceItIsGoneAndStartsTheNewVersion)
+{
+    ServePackage();
+    StartAndAccept();
+
+    AdoptedProcess renewer(WaitForSpawnedProcess(tool.Id(), L"Renewer.exe", kTimeoutMs));
+    ASSERT_TRUE(renewer.IsValid()) << "the updater was not started";
+    // The tool still runs for a moment after starting the updater, which waits.
+    HWND retry = WaitForWindow(renewer.Id(), L"Renewer", kTimeoutMs);
+    ASSERT_NE(nullptr, retry) << "the updater did not wait for the tool";
+    ASSERT_TRUE(tool.WaitForExit(kTimeoutMs)) << "the tool's window did not close after the hand-over";
+    EXPECT_EQ(kInstalledReadme, ReadFileBytes(toolFolder + L"readme.txt")) << "nothing is copied while waiting";
+
+    ASSERT_TRUE(PressButton(retry, kRetryId));
+    ASSERT_TRUE(WaitForFile(toolFolder + kNewVersionMarker, kTimeoutMs)) << "the new version was not started";
+    EXPECT_TRUE(renewer.WaitForExit(kTimeoutMs));
+    const std::string marker = ReadFileBytes(toolFolder + kNewVersionMarker);
+    EXPECT_EQ(toolFolder + kToolExe,
+              std::wstring(reinterpret_cast<const wchar_t*>(marker.data()), marker.size() / sizeof(wchar_t)));
+    EXPECT_EQ("version 2.0\r\n", ReadFileBytes(toolFolder + L"readme.txt"));
+    EXPECT_TRUE(FileExists(toolFolder + L"extras\\notes.txt")) << "a folder new in this version";
+    EXPECT_TRUE(FileExists(toolFolder + L"TestFacade.dll")) << "files outside the package stay";
+    EXPECT_FALSE(FileExists(toolFolder + L"temp\\VYR3DownloadTool.zip"));
+    EXPECT_FALSE(FileExists(toolFolder + L"temp\\version.ini"));
+}
+
+TEST_F(UpdateProgram, YesWithoutAPackageKeepsTheToolRunning)
+{
+    StartAndAccept();
+    HWND window = WaitForWindow(tool.Id(), kMainWindowCaption, kTimeoutMs);
+    ASSERT_NE(nullptr, window);
+    const std::wstring failure = L"下载文件 '" + served.Url(L"VYR3DownloadTool.zip") + L"' 失败!";
+    HWND log = ::GetDlgItem(window, kLogEditId);
+    EXPECT_TRUE(WaitForText(log, failure, kTimeoutMs)) << Utf8(WindowText(log));
+    // Longer than the hand-over's pause before the window would close.
+    EXPECT_FALSE(tool.WaitForExit(4000)) << "the window must stay open";
+    EXPECT_FALSE(HasSpawnedProcess(tool.Id(), L"Renewer.exe"));
+    EXPECT_EQ(kInstalledReadme, ReadFileBytes(toolFolder + L"readme.txt"));
+
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(tool.WaitForExit(kTimeoutMs));
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+#pragma once
+// What the update check's tests and their stand-in programs agree on.
+
+// Written by the updater's recorder beside itself: UTF-16, per start the raw
+// command line and then each argument after the program, one per line.
+inline constexpr wchar_t kRenewerCalls[] = L"renewer-calls.txt";
+// Written by the new tool version beside itself: its own path, UTF-16.
+inline constexpr wchar_t kNewVersionMarker[] = L"new-version-started.txt";

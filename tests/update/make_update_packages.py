@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""Makes the update packages the update check tests serve.
+
+Usage: make_update_packages.py <output folder> <new tool program>
+
+  work.zip         a new "VYR3DownloadTool.exe" (a few bytes), readme.txt and
+                   extras/notes.txt in a folder the installed tool lacks
+  new-version.zip  the same, with the given program as the new tool
+  damaged.zip      work.zip cut in half: its directory is lost
+"""
+import os
+import sys
+import zipfile
+
+STAMP = (2024, 5, 17, 10, 30, 0)
+README = b'version 2.0\r\n'
+NOTES = b'a folder new in this version\r\n'
+
+
+def write_package(path, tool_bytes):
+    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as archive:
+        for name, data in (('VYR3DownloadTool.exe', tool_bytes), ('readme.txt', README),
+                           ('extras/notes.txt', NOTES)):
+            archive.writestr(zipfile.ZipInfo(name, STAMP), data, zipfile.ZIP_DEFLATED)
+
+
+def main():
+    out, new_tool = sys.argv[1], sys.argv[2]
+    os.makedirs(out, exist_ok=True)
+    write_package(os.path.join(out, 'work.zip'), b'new tool build\r\n')
+    with open(new_tool, 'rb') as program:
+        write_package(os.path.join(out, 'new-version.zip'), program.read())
+    with open(os.path.join(out, 'work.zip'), 'rb') as whole:
+        data = whole.read()
+    with open(os.path.join(out, 'damaged.zip'), 'wb') as damaged:
+        damaged.write(data[:len(data) // 2])
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,82 @@
+#include "tool/update/DownloadToFile.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+
+#include "shared/win/UniqueHandle.h"
+#include "tool/engine/C_ToolContext.h"
+#include "tool/engine/EngineDispatch.h"
+#include "tool/net/C_URL.h"
+#include "tool/net/C_WinHttpClient.h"
+#include "tool/net/ConfigNames.h"
+#include "tool/net/NetSettings.h"
+
+namespace {
+
+void RaiseFetchFailed(C_ToolContext& context, const std::wstring& url)
+{
+    std::shared_ptr<C_EventMessage> event = MakeEventMessage(kEventUpdateFileFetchFailed);
+    event->SetText(url.c_str());
+    PostEvent(context, event);
+}
+
+// The chunk read as text in the system's code page, up to its first zero byte.
+bool IsErrorPage(const char* bytes, DWORD count)
+{
+    const size_t textLength = ::strnlen(bytes, count);
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(textLength), nullptr, 0);
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    if (length > 0) ::MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(textLength), &text[0], length);
+    return text.find(L"404 Not Found") != std::wstring::npos || text.find(L"DOCTYPE ") != std::wstring::npos;
+}
+
+bool WriteAll(HANDLE file, const char* bytes, DWORD count)
+{
+    DWORD written = 0;
+    return ::WriteFile(file, bytes, count, &written, nullptr) && written == count;
+}
+
+}  // namespace
+
+bool DownloadToFile(C_ToolContext& context, const std::wstring& url, const std::wstring& localPath)
+{
+    // No local name (the address ends in no plain file name): nothing to fetch into.
+    if (localPath.empty()) return false;
+    C_URL parsed;
+    if (!parsed.Parse(url.c_str())) return false;
+
+    const C_ConfigFileMgr& toolConfig = context.Store().toolConfig;
+    C_WinHttpClient client(ProxyProbeAddress(toolConfig));
+    client.SetHost(parsed.Host());
+    client.SetPort(std::to_wstring(parsed.Port()));
+    client.SetObjectName(parsed.Path());
+    client.SetCertificatePassword(context.Certificate().CertificatePassword());
+    client.SetCertificateFile(context.Certificate().CertificateFile());
+    client.SetProxyCredentials(toolConfig.GetValue(kSectionProxy, kKeyProxyUser),
+                               toolConfig.GetValue(kSectionProxy, kKeyProxyPassword));
+
+    if (!client.Open() || !client.Connect() || !client.OpenRequest()) return false;
+    if (!client.SendRequest()) {
+        RaiseFetchFailed(context, url);
+        return false;
+    }
+
+    UniqueFileHandle file(::CreateFileW(localPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+
+    C_WinHttpClient::Chunk chunk;
+    DWORD count = 0;
+    bool readOk = false;
+    while ((readOk = client.ReadData(chunk, count)) && count > 0) {
+        if (IsErrorPage(chunk.data(), count)) {
+            RaiseFetchFailed(context, url);
+            return false;
+        }
+        // A file that could not be written whole is no download.
+        if (!WriteAll(file.get(), chunk.data(), count)) return false;
+    }
+    return readOk && client.ErrorCode() == 0;
+}

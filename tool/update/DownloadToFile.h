@@ -1,0 +1,11 @@
+#pragma once
+// The update check's own download: one file over the client-certificate
+// connection into a local file, with the server's error pages recognised.
+#include <string>
+
+class C_ToolContext;
+
+// True only when the whole body of a 2xx answer was written to localPath.
+// Event 22 with the url when the request cannot be sent or an error page
+// comes back; then the chunks written before the page stay in the file.
+bool DownloadToFile(C_ToolContext& context, const std::wstring& url, const std::wstring& localPath);
