@@ -18,6 +18,7 @@
 #include "tool/engine/WorkMessages.h"
 #include "tool/net/ConfigNames.h"
 #include "tool/update/C_CheckToolNewVersionWork.h"
+#include "tool/update/DownloadToFile.h"
 #include "tool/update/RenewerLaunch.h"
 
 namespace {
@@ -139,11 +140,66 @@ protected:
         EXPECT_FALSE(FileExists(RenewerCallsPath()));
     }
 
+    // DownloadToFile alone; what the window received during it.
+    Events Download(const std::wstring& url, const std::wstring& localPath, bool& result)
+    {
+        const size_t eventsBefore = window.Received(WM_WORK_EVENT).size();
+        result = DownloadToFile(context, url, localPath);
+        window.PumpFor(100);
+        Events events;
+        const std::vector<ReceivedMessage> received = window.Received(WM_WORK_EVENT);
+        for (size_t i = eventsBefore; i < received.size(); ++i)
+            events.emplace_back(received[i].eventCode, received[i].eventText);
+        return events;
+    }
+
     ScratchFolder tool;
     ServedFolder served;
     C_ToolContext context;
     RecordingWindow window;
 };
+
+TEST_F(UpdateCheck, DownloadToFileTakesOnlyAWholeGoodAnswer)
+{
+    const std::string body(20000, 'v');
+    ASSERT_TRUE(WriteFileBytes(served.Path() + L"file.bin", body));
+    struct Case {
+        std::wstring url;
+        bool result;
+        bool event;
+        bool fileMade;
+    } cases[] = {
+        {served.Url(L"file.bin"), true, false, true},
+        {ScriptedUrl(L"/html200/file.bin"), false, true, true},      // error page
+        {served.Url(L"missing.bin"), false, true, true},             // "404 Not Found" page
+        {ScriptedUrl(L"/status/500/file.bin"), false, false, true},  // a page, but no 2xx answer
+        {ScriptedUrl(L"/cut/file.bin"), false, false, true},         // the body ends early
+        {L"https://localhost:1/file.bin", false, true, false},       // nobody listens
+        {L"no address", false, false, false},
+    };
+    const std::wstring local = tool / L"file.bin";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.url);
+        ::DeleteFileW(local.c_str());
+        bool result = !c.result;
+        const Events events = Download(c.url, local, result);
+        EXPECT_EQ(c.result, result);
+        const Events expected = c.event ? Events{{kEventUpdateFileFetchFailed, c.url}} : Events{};
+        EXPECT_EQ(expected, events);
+        EXPECT_EQ(c.fileMade, FileExists(local));
+        if (c.result) {
+            EXPECT_EQ(body, ReadFileBytes(local));
+        }
+    }
+
+    // Without the client certificate nothing is asked and nothing is made.
+    ::DeleteFileW(local.c_str());
+    ASSERT_TRUE(::DeleteFileW((tool / L"ca.p12").c_str()));
+    bool result = true;
+    EXPECT_TRUE(Download(served.Url(L"file.bin"), local, result).empty());
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(FileExists(local));
+}
 
 TEST_F(UpdateCheck, VersionTextsAndAutoUpdateDecideTheQuestion)
 {
