@@ -1,56 +1,19 @@
 #include "BookListFile.h"
 
-#include <windows.h>
-#include <msxml2.h>
-#include <ole2.h>
-#include <wrl/client.h>
+#include "shared/win/MsxmlDocument.h"
 #include "shared/win/UniqueHandle.h"
 
 using Microsoft::WRL::ComPtr;
 
 namespace {
-// MSXML 3.0's document class; the import library does not carry it.
-constexpr CLSID kClsidDomDocument30 = {0xF5078F32, 0xC551, 0x11D3, {0x89, 0xB9, 0x00, 0x00, 0xF8, 0x1F, 0xE2, 0x21}};
-// IXMLDOMDocument2, whose IID the import library lacks too.
+// IXMLDOMDocument2, whose IID the import library lacks.
 constexpr IID kIidDomDocument2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
-
-class Bstr {
-public:
-    explicit Bstr(const wchar_t* text = nullptr) : m_text(text ? ::SysAllocString(text) : nullptr) {}
-    ~Bstr() { ::SysFreeString(m_text); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-
-    BSTR get() const { return m_text; }
-    BSTR* put()
-    {
-        ::SysFreeString(m_text);
-        m_text = nullptr;
-        return &m_text;
-    }
-    std::wstring str() const { return m_text ? std::wstring(m_text, ::SysStringLen(m_text)) : std::wstring(); }
-
-private:
-    BSTR m_text;
-};
 
 // mingw's msxml2.h declares no __uuidof for these interfaces: name the IIDs.
 template <class Interface>
 bool Query(IUnknown* object, REFIID iid, ComPtr<Interface>& result)
 {
     return SUCCEEDED(object->QueryInterface(iid, reinterpret_cast<void**>(result.ReleaseAndGetAddressOf())));
-}
-
-ComPtr<IXMLDOMDocument> CreateDocument()
-{
-    ComPtr<IUnknown> unknown;
-    if (FAILED(::CoCreateInstance(kClsidDomDocument30, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                  reinterpret_cast<void**>(unknown.GetAddressOf()))))
-        return nullptr;
-    if (FAILED(::OleRun(unknown.Get()))) return nullptr;
-    ComPtr<IXMLDOMDocument> document;
-    if (!Query(unknown.Get(), IID_IXMLDOMDocument, document)) return nullptr;
-    return document;
 }
 
 // The list comes from the network: no DTD, no external entities, no fetching.
@@ -72,14 +35,9 @@ void ForbidExternals(IXMLDOMDocument* document)
 
 bool Load(IXMLDOMDocument* document, const std::wstring& path)
 {
-    VARIANT source;
-    ::VariantInit(&source);
-    source.vt = VT_BSTR;
-    source.bstrVal = ::SysAllocString(path.c_str());
+    BstrVariant source(path.c_str());
     VARIANT_BOOL loaded = VARIANT_FALSE;
-    HRESULT result = source.bstrVal ? document->load(source, &loaded) : E_OUTOFMEMORY;
-    ::VariantClear(&source);
-    return result == S_OK && loaded == VARIANT_TRUE;
+    return source.ok() && document->load(source.get(), &loaded) == S_OK && loaded == VARIANT_TRUE;
 }
 
 // The FileName attribute's text, or nothing for other nodes.
@@ -103,7 +61,7 @@ std::optional<std::wstring> FileNameOf(IXMLDOMNode* node)
 std::optional<std::vector<std::wstring>> ReadBookNames(const std::wstring& bookListPath)
 {
     ComApartment apartment;
-    ComPtr<IXMLDOMDocument> document = CreateDocument();
+    ComPtr<IXMLDOMDocument> document = CreateDomDocument30();
     if (!document) return std::nullopt;
     ForbidExternals(document.Get());
     if (!Load(document.Get(), bookListPath)) return std::nullopt;

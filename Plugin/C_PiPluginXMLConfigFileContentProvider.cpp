@@ -1,69 +1,10 @@
 #include "C_PiPluginXMLConfigFileContentProvider.h"
 
-#include <ole2.h>
-#include <oleauto.h>
+#include "shared/win/MsxmlDocument.h"
 
 using Microsoft::WRL::ComPtr;
 
 namespace {
-// MSXML 3.0's document class; the import library does not carry it.
-constexpr CLSID kClsidDomDocument30 = {0xF5078F32, 0xC551, 0x11D3, {0x89, 0xB9, 0x00, 0x00, 0xF8, 0x1F, 0xE2, 0x21}};
-
-// Owns one BSTR, whether passed in or received.
-class Bstr {
-public:
-    Bstr() = default;
-    explicit Bstr(const wchar_t* text) : m_text(::SysAllocString(text)) {}
-    ~Bstr() { ::SysFreeString(m_text); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-
-    BSTR get() const { return m_text; }
-    BSTR* put()
-    {
-        ::SysFreeString(m_text);
-        m_text = nullptr;
-        return &m_text;
-    }
-    std::wstring str() const { return m_text ? std::wstring(m_text, ::SysStringLen(m_text)) : std::wstring(); }
-
-private:
-    BSTR m_text = nullptr;
-};
-
-// A string variant holding a copy of the text, cleared on destruction.
-class BstrVariant {
-public:
-    explicit BstrVariant(const wchar_t* text)
-    {
-        ::VariantInit(&m_value);
-        m_value.vt = VT_BSTR;
-        m_value.bstrVal = ::SysAllocString(text);
-    }
-    ~BstrVariant() { ::VariantClear(&m_value); }
-    BstrVariant(const BstrVariant&) = delete;
-    BstrVariant& operator=(const BstrVariant&) = delete;
-
-    const VARIANT& get() const { return m_value; }
-    bool ok() const { return m_value.bstrVal != nullptr; }
-
-private:
-    VARIANT m_value;
-};
-
-ComPtr<IXMLDOMDocument> CreateDocument()
-{
-    ComPtr<IUnknown> unknown;
-    if (FAILED(::CoCreateInstance(kClsidDomDocument30, nullptr, CLSCTX_SERVER, IID_IUnknown,
-                                  reinterpret_cast<void**>(unknown.GetAddressOf()))))
-        return nullptr;
-    if (FAILED(::OleRun(unknown.Get()))) return nullptr;
-    ComPtr<IXMLDOMDocument> document;
-    if (FAILED(unknown->QueryInterface(IID_IXMLDOMDocument, reinterpret_cast<void**>(document.GetAddressOf()))))
-        return nullptr;
-    return document;
-}
-
 std::wstring FolderOf(const std::wstring& path)
 {
     size_t separator = path.find_last_of(L"\\/");
@@ -89,7 +30,7 @@ C_PiPluginXMLConfigFileContentProvider::~C_PiPluginXMLConfigFileContentProvider(
 bool C_PiPluginXMLConfigFileContentProvider::Open(const wchar_t* path)
 {
     if (path == nullptr || path[0] == L'\0') return false;
-    ComPtr<IXMLDOMDocument> document = CreateDocument();
+    ComPtr<IXMLDOMDocument> document = CreateDomDocument30();
     if (!document) return false;
     document->put_preserveWhiteSpace(VARIANT_TRUE);
     // A file is read completely before load returns, never in the background.
