@@ -30,11 +30,17 @@ use_wine_prefix() {
     rm -rf "$WINEPREFIX"
     "$WINE64" wineboot -i >/dev/null 2>&1
     "$WINE64" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
-    
     # A crashing program must not leave Wine's crash dialog behind.
     "$WINE64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     wineserver -w
     touch "$WINEPREFIX/.vyr3-ready"
+  fi
+  # Test runs have no window manager: unmanaged windows appear and go at
+  # once instead of waiting for one.
+  if [ "$1" = test ] && [ ! -f "$WINEPREFIX/.vyr3-unmanaged" ]; then
+    "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.vyr3-unmanaged"
   fi
   # Keep the server and Wine's own services warm for the whole run; they
   # are stopped by session_cleanup.
