@@ -27,7 +27,10 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   demo_restart_wineserver
   log "the tool runs on $DISPLAY with a simulated pen on drive ${DEMO_PEN_LETTER^^}: and the demo server"
   log "close its window (or press Ctrl-C) to end"
-  (cd "$DEMO_INSTALL" && "$WINE64" VYR3DownloadTool.exe)
+  # Waited for in the background, so Ctrl-C or a stop signal ends the demo at once.
+  (cd "$DEMO_INSTALL" && exec "$WINE64" VYR3DownloadTool.exe) &
+  SESSION_PIDS+=($!)
+  wait $! || true
   exit 0
 fi
 
