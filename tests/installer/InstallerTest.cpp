@@ -35,6 +35,24 @@ std::wstring IniValue(const std::wstring& file, const wchar_t* section, const wc
     return value;
 }
 
+std::wstring FileVersion(const std::wstring& file) {
+    DWORD ignored = 0;
+    std::vector<char> block(::GetFileVersionInfoSizeW(file.c_str(), &ignored));
+    if (block.empty() || !::GetFileVersionInfoW(file.c_str(), 0, static_cast<DWORD>(block.size()), block.data()))
+        return L"<none>";
+    wchar_t* text = nullptr;
+    UINT length = 0;
+    if (!::VerQueryValueW(block.data(), L"\\StringFileInfo\\040904B0\\FileVersion",
+                          reinterpret_cast<void**>(&text), &length))
+        return L"<none>";
+    return std::wstring(text, length > 0 ? length - 1 : 0);
+}
+
+bool IsProgramOrLibrary(const std::wstring& name) {
+    const std::wstring extension = name.substr(name.size() - 4);
+    return extension == L".exe" || extension == L".dll";
+}
+
 bool RunToEnd(const std::wstring& program, const std::wstring& arguments) {
     ChildProcess process;
     DWORD code = 1;
@@ -63,6 +81,11 @@ TEST(Installer, InstallsStartsAndUninstallsForOneUser)
     EXPECT_TRUE(FileExists(MenuShortcut()));
     EXPECT_EQ(IniValue(folder + L"\\Foliofetch.ini", L"Server", L"URL"), L"");
     EXPECT_EQ(IniValue(folder + L"\\VYR3DownloadTool.ini", L"Plugin", L"Module"), L"Plugin.dll");
+    const std::wstring version = IniValue(folder + L"\\VYR3DownloadTool.ini", L"General", L"Version");
+    for (const std::wstring& name : kInstalledFiles) {
+        if (IsProgramOrLibrary(name) && name != L"Uninstall.exe")
+            EXPECT_EQ(FileVersion(folder + L"\\" + name), version) << name;
+    }
 
     {
         ChildProcess tool;
