@@ -124,10 +124,16 @@ protected:
         window.PumpFor(100);
         const std::vector<ReceivedMessage> statuses = window.Received(WM_WORK_STATUS);
         for (size_t i = statusesBefore; i < statuses.size(); ++i) outcome.statuses.push_back(statuses[i].lParam);
-        const std::vector<ReceivedMessage> events = window.Received(WM_WORK_EVENT);
-        for (size_t i = eventsBefore; i < events.size(); ++i)
-            outcome.events.emplace_back(events[i].eventCode, events[i].eventText);
+        outcome.events = EventsSince(eventsBefore);
         return outcome;
+    }
+
+    Events EventsSince(size_t before) const
+    {
+        const std::vector<ReceivedMessage> received = window.Received(WM_WORK_EVENT);
+        Events events;
+        for (size_t i = before; i < received.size(); ++i) events.emplace_back(received[i].eventCode, received[i].eventText);
+        return events;
     }
 
     std::wstring VersionCopy() const { return tool / L"temp\\version.ini"; }
@@ -146,11 +152,7 @@ protected:
         const size_t eventsBefore = window.Received(WM_WORK_EVENT).size();
         result = DownloadToFile(context, url, localPath);
         window.PumpFor(100);
-        Events events;
-        const std::vector<ReceivedMessage> received = window.Received(WM_WORK_EVENT);
-        for (size_t i = eventsBefore; i < received.size(); ++i)
-            events.emplace_back(received[i].eventCode, received[i].eventText);
-        return events;
+        return EventsSince(eventsBefore);
     }
 
     ScratchFolder tool;
