@@ -29,6 +29,17 @@ void ExpectEntryDate(const std::wstring& path) {
     EXPECT_EQ(0, ::CompareFileTime(&data.ftCreationTime, &data.ftLastWriteTime));
 }
 
+TEST(Unzipper, OpensAnArchiveWhosePathTheCodePageCannotHold) {
+    // Book titles become archive names; a Chinese title must work on any system.
+    ScratchFolder scratch;
+    const std::wstring archive = scratch / L"\u5355\u5143\u5408\u96c6.bhd.zip";
+    ASSERT_TRUE(::CopyFileW(Fixture(L"sub.zip").c_str(), archive.c_str(), FALSE));
+    CUnzipper unzipper(archive);
+    EXPECT_EQ(4, unzipper.GetFileCount());
+    ASSERT_TRUE(unzipper.UnzipTo(scratch / L"out", false));
+    EXPECT_EQ("top", ReadFileBytes(scratch / L"out\\top.bhd"));
+}
+
 TEST(Unzipper, UnpacksSubFoldersWithTheirDates) {
     ScratchFolder scratch;
     const std::wstring target = scratch / L"out";

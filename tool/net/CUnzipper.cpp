@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <iowin32.h>
+
 #include "shared/win/UniqueHandle.h"
 
 namespace {
@@ -15,17 +17,6 @@ std::wstring FromAnsi(const char* text) {
     std::wstring result(length - 1, L'\0');
     ::MultiByteToWideChar(CP_ACP, 0, text, -1, &result[0], length);
     return result;
-}
-
-// The archive is opened through minizip's narrow path; a path that the ANSI
-// code page cannot carry exactly (or longer than 260 bytes) is not opened.
-bool ToAnsiPath(const std::wstring& path, std::string& result) {
-    BOOL lossy = FALSE;
-    const int length = ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, &lossy);
-    if (length <= 1 || length > 261 || lossy) return false;
-    result.assign(length - 1, '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, &result[0], length, nullptr, nullptr);
-    return true;
 }
 
 // A relative name that stays below the folder it is written to.
@@ -49,9 +40,10 @@ std::wstring BaseNameAndExtension(const std::wstring& name) {
 }  // namespace
 
 CUnzipper::CUnzipper(const std::wstring& archivePath) {
-    std::string ansiPath;
-    if (!ToAnsiPath(archivePath, ansiPath)) return;
-    m_archive = unzOpen(ansiPath.c_str());
+    // Opened by its wide path: a book title in any script names its archive.
+    zlib_filefunc64_def files;
+    fill_win32_filefunc64W(&files);
+    m_archive = unzOpen2_64(archivePath.c_str(), &files);
     if (!m_archive) return;
     wchar_t drive[3], folder[256], name[256], extension[256];
     if (_wsplitpath_s(archivePath.c_str(), drive, 3, folder, 256, name, 256, extension, 256) == 0)
