@@ -199,6 +199,18 @@ TEST_F(BookDownloadWork, ZippedBookWritesEveryPairAndDropsTheLoneHeader) {
     EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(Temp(L"Three.bhd\\"), L".bhd"));
 }
 
+TEST_F(BookDownloadWork, ArchiveThatCannotBeUnpackedFailsTheBook) {
+    Serve(L"broken.bhd.zip", "PK\x03\x04 this is no archive");
+    ServeArchive(L"three.bda.zip", L"broken.bda.zip");
+    Select(Served(L"broken.zip"), L"30000", L"英语/Broken");
+
+    Download();
+    EXPECT_EQ((ReceivedEvents{{kEventBookIncomplete, L"英语/Broken"}}), window.Events());
+    EXPECT_EQ(kCompleteRun, window.Milestones());
+    EXPECT_LT(Selected(0).Progress(), 100.0f);
+    EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(pen.Path(), L".via"));
+}
+
 TEST_F(BookDownloadWork, SecondRunReusesDataAndFetchesHeadersAgain) {
     Serve(L"lesson1.bhd", BookContent("header", "first", 700));
     Serve(L"lesson1.bda", BookContent("data", "Lesson1", 9000));

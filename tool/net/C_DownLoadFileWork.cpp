@@ -234,8 +234,15 @@ Step BookDownload::ProcessRecord(C_FileData& record) {
     Step step = FetchHeader(record, names);
     if (step == Step::Done) step = FetchData(record, names);
     if (step == Step::Stopped) return step;
-    if (record.HeaderDone() && record.DataDone() && record.IsZip() && Unpack(names) == Step::Stopped)
-        return Step::Stopped;
+    if (record.HeaderDone() && record.DataDone() && record.IsZip()) {
+        const Step unpacked = Unpack(names);
+        if (unpacked == Step::Stopped) return Step::Stopped;
+        // An archive that cannot be unpacked put nothing on the pen: the book failed.
+        if (unpacked == Step::Failed) {
+            RaiseEvent(kEventBookIncomplete, record.DisplayPath());
+            return Step::Failed;
+        }
+    }
 
     if (!record.HeaderDone() || !record.DataDone()) {
         RaiseEvent(kEventBookIncomplete, record.DisplayPath());
@@ -352,7 +359,7 @@ Step BookDownload::Unpack(const BookFileNames& names) {
     CUnzipper::CreateFolder(headerFolder);
     CUnzipper::CreateFolder(dataFolder);
     if (!UnpackArchive(names.localHeaderFile, headerFolder) || !UnpackArchive(names.localDataFile, dataFolder))
-        return Step::Done;
+        return Step::Failed;
     if (!Check()) return Step::Stopped;
 
     const std::vector<std::wstring> headers = ListFiles(headerFolder, L"*.bhd");
