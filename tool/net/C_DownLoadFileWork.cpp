@@ -133,6 +133,7 @@ private:
     Step ProcessRecord(C_FileData& record);
     Step StartRequest(C_WinHttpClient& client, const std::wstring& objectName, const std::wstring& failureText);
     Step ReceiveBody(C_WinHttpClient& client, C_FileData& record, const std::function<bool(const char*, DWORD)>& sink);
+    Step ReceiveToFile(C_WinHttpClient& client, C_FileData& record, const std::wstring& finalPath);
     Step FetchHeader(C_FileData& record, const BookFileNames& names);
     Step FetchData(C_FileData& record, const BookFileNames& names);
     Step Unpack(const BookFileNames& names);
@@ -291,6 +292,19 @@ Step BookDownload::ReceiveBody(C_WinHttpClient& client, C_FileData& record,
 }
 
 // Transfers end in a file of their own; only a whole body takes the final name.
+Step BookDownload::ReceiveToFile(C_WinHttpClient& client, C_FileData& record, const std::wstring& finalPath) {
+    const std::wstring temporary = finalPath + kTempSuffix;
+    UniqueFileHandle file(::CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Step::Failed;
+    const Step step = ReceiveBody(client, record,
+                                  [&file](const char* bytes, DWORD count) { return WriteAll(file.get(), bytes, count); });
+    file.reset();
+    if (step == Step::Failed) C_FilePath::DeleteIfExists(temporary);
+    if (step != Step::Done) return step;
+    return ::MoveFileExW(temporary.c_str(), finalPath.c_str(), MOVEFILE_REPLACE_EXISTING) ? Step::Done : Step::Failed;
+}
+
 Step BookDownload::FetchHeader(C_FileData& record, const BookFileNames& names) {
     C_WinHttpClient client(m_proxyProbe);
     Step step = StartRequest(client, names.headerName, record.ServerName());
@@ -304,19 +318,9 @@ Step BookDownload::FetchHeader(C_FileData& record, const BookFileNames& names) {
         if (step == Step::Done) record.SetHeaderDone(true);
         return step;
     }
-    const std::wstring temporary = names.localHeaderFile + kTempSuffix;
-    UniqueFileHandle file(::CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return Step::Failed;
-    step = ReceiveBody(client, record,
-                       [&file](const char* bytes, DWORD count) { return WriteAll(file.get(), bytes, count); });
-    file.reset();
-    if (step == Step::Failed) C_FilePath::DeleteIfExists(temporary);
-    if (step != Step::Done) return step;
-    if (!::MoveFileExW(temporary.c_str(), names.localHeaderFile.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return Step::Failed;
-    record.SetHeaderDone(true);
-    return Step::Done;
+    step = ReceiveToFile(client, record, names.localHeaderFile);
+    if (step == Step::Done) record.SetHeaderDone(true);
+    return step;
 }
 
 // A data file kept from an earlier run is used as it is.
@@ -331,19 +335,9 @@ Step BookDownload::FetchData(C_FileData& record, const BookFileNames& names) {
     C_WinHttpClient client(m_proxyProbe);
     Step step = StartRequest(client, names.dataName, record.DisplayPath());
     if (step != Step::Done) return step;
-    const std::wstring temporary = names.localDataFile + kTempSuffix;
-    UniqueFileHandle file(::CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return Step::Failed;
-    step = ReceiveBody(client, record,
-                       [&file](const char* bytes, DWORD count) { return WriteAll(file.get(), bytes, count); });
-    file.reset();
-    if (step == Step::Failed) C_FilePath::DeleteIfExists(temporary);
-    if (step != Step::Done) return step;
-    if (!::MoveFileExW(temporary.c_str(), names.localDataFile.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return Step::Failed;
-    record.SetDataDone(true);
-    return Step::Done;
+    step = ReceiveToFile(client, record, names.localDataFile);
+    if (step == Step::Done) record.SetDataDone(true);
+    return step;
 }
 
 // Each header file of the archive with a data file of the same name becomes
