@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include "../support/Utf8.h"
 #include "shared/plugin/I_PbFoliofetch.h"
 #include "shared/plugin/T_ServiceDelegate.h"
 #include "shared/win/UniqueHandle.h"
@@ -19,16 +20,6 @@ std::wstring OwnFolder()
     DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring executable(path, length);
     return executable.substr(0, executable.find_last_of(L'\\') + 1);
-}
-
-std::string Utf8(const std::wstring& text)
-{
-    int size = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                     nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
-                          nullptr);
-    return bytes;
 }
 
 std::string Hex(const unsigned char* bytes, int count)

@@ -2,21 +2,12 @@
 
 #include <commctrl.h>
 #include "MessageBoxes.h"
+#include "Utf8.h"
 
 namespace {
 constexpr int kBookList = 20002;
 constexpr int kProgressBar = 1004;
 constexpr int kProgressText = 1005;
-
-std::string Narrow(const std::wstring& text)
-{
-    int size = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                     nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
-                          nullptr);
-    return bytes;
-}
 
 // Polls for a window of the process that carries control id.
 HWND WaitForDialogWith(DWORD processId, const wchar_t* caption, int id, DWORD timeoutMs)
@@ -60,7 +51,7 @@ void HostRun::InstallFramework() const
 
 void HostRun::WriteIni(const std::string& content) const { WriteFileBytes(m_folder / L"Foliofetch.ini", content); }
 
-void HostRun::SetServerUrl(const std::wstring& url) const { WriteIni("[Server]\r\nURL=" + Narrow(url) + "\r\n"); }
+void HostRun::SetServerUrl(const std::wstring& url) const { WriteIni("[Server]\r\nURL=" + Utf8(url) + "\r\n"); }
 
 bool HostRun::Start(const std::wstring& mode, int headerBytes)
 {

@@ -3,19 +3,7 @@
 #include <windows.h>
 
 #include "ScratchFolder.h"
-
-namespace {
-std::string Utf8(const std::wstring& text)
-{
-    if (text.empty()) return {};
-    int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                     nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
-                          nullptr);
-    return bytes;
-}
-}  // namespace
+#include "Utf8.h"
 
 bool WriteUtf8Xml(const std::wstring& path, const std::wstring& xml)
 {

@@ -5,6 +5,7 @@
 #include "ConfigFiles.h"
 #include "Journal.h"
 #include "RecorderService.h"
+#include "Utf8.h"
 
 std::wstring BundlePath(const wchar_t* name) { return TestProgramDirectory() + name; }
 
@@ -13,15 +14,6 @@ std::wstring FullPath(const std::wstring& path)
     wchar_t buffer[MAX_PATH] = {};
     DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH, buffer, nullptr);
     return std::wstring(buffer, length < MAX_PATH ? length : 0);
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    int size = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size > 0 ? size : 1), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes.data(), size, nullptr, nullptr);
-    bytes.resize(bytes.size() - 1);
-    return bytes;
 }
 
 bool IsLoaded(const wchar_t* moduleName) { return ::GetModuleHandleW(moduleName) != nullptr; }

@@ -42,5 +42,4 @@ protected:
 
 std::wstring BundlePath(const wchar_t* name);
 std::wstring FullPath(const std::wstring& path);
-std::string Narrow(const std::wstring& text);
 bool IsLoaded(const wchar_t* moduleName);

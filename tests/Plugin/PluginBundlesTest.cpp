@@ -1,4 +1,5 @@
 #include "FrameworkTest.h"
+#include "Utf8.h"
 
 #include <cwctype>
 
@@ -119,7 +120,7 @@ TEST_F(BundlesTest, OnlyEnableZeroDisablesAnElementWithAllItHolds)
                                 L"<Plugin ID=\"Alpha\" Bundle=\"{A}\"" + pluginEnable + L">"
                                 L"<NextPluginFile>chained.xml</NextPluginFile></Plugin>"
                                 L"</ExtensionPoint></File>");
-            SCOPED_TRACE(Narrow(c.enable) + (onExtensionPoint ? " on ExtensionPoint" : " on Plugin"));
+            SCOPED_TRACE(Utf8(c.enable) + (onExtensionPoint ? " on ExtensionPoint" : " on Plugin"));
             ASSERT_TRUE(m_framework.Load((DistDirectory() + L"Plugin.dll").c_str(), kPluginFacadeServiceId));
             m_facade = m_framework.Get();
             EXPECT_EQ(InitializeAnswering(path), std::vector<std::wstring>{});

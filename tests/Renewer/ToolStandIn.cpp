@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/Utf8.h"
 #include "shared/win/UniqueHandle.h"
 #include "tests/Renewer/ToolStandIn.h"
 
@@ -24,11 +25,7 @@ void NoteStart(const std::wstring& ownPath)
 {
     const std::wstring marker = ownPath.substr(0, ownPath.find_last_of(L'\\') + 1) + kStartMarker;
     const std::wstring line = ownPath + L"\n";
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), bytes.data(), size, nullptr,
-                          nullptr);
+    const std::string bytes = Utf8(line);
     UniqueFileHandle file(::CreateFileW(marker.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;

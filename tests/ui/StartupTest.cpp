@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Utf8.h"
 #include "MessageBoxes.h"
 #include "Processes.h"
 #include "ScratchFolder.h"
@@ -14,15 +15,6 @@ namespace {
 constexpr DWORD kTimeoutMs = 20000;
 constexpr wchar_t kCaption[] = L"VYR3DownloadTool";
 constexpr wchar_t kMainWindowCaption[] = L"DownloadTool";
-
-std::string Narrow(const std::wstring& text)
-{
-    int length = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), length, nullptr, nullptr);
-    out.resize(static_cast<size_t>(length > 0 ? length - 1 : 0));
-    return out;
-}
 
 class Startup : public testing::Test {
 protected:
@@ -104,7 +96,7 @@ TEST_F(Startup, BadPluginSettingsShowOnlyTheLoadFailure)
         Start(process);
         EXPECT_EQ(BoxesUntilExit(process), std::vector<std::wstring>{kFailed});
     }
-    EXPECT_EQ(FacadeLog().find(L"Initialize"), std::wstring::npos) << Narrow(FacadeLog());
+    EXPECT_EQ(FacadeLog().find(L"Initialize"), std::wstring::npos) << Utf8(FacadeLog());
 }
 
 TEST_F(Startup, RunsMainWindowWithFacadeInitialisedFromTheProgramsFolder)

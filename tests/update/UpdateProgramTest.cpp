@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Utf8.h"
 #include "MessageBoxes.h"
 #include "Processes.h"
 #include "ScratchFolder.h"
@@ -21,15 +22,6 @@ constexpr wchar_t kToolExe[] = L"VYR3DownloadTool.exe";
 constexpr int kLogEditId = 1019;
 constexpr int kRetryId = 1;
 const char kInstalledReadme[] = "version 1.0\r\n";
-
-std::string Utf8(const std::wstring& text)
-{
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), length, nullptr, nullptr);
-    out.resize(static_cast<size_t>(length > 0 ? length - 1 : 0));
-    return out;
-}
 
 bool WaitForFile(const std::wstring& path, DWORD timeoutMs)
 {
