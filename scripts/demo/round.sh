@@ -9,6 +9,7 @@ IDC_DEVICE_LIST=1011
 IDC_SEARCH_EDIT=1012
 IDC_SEARCH_BUTTON=1013
 IDC_DOWNLOAD_BUTTON=1015
+IDC_LOG_TOGGLE=1023
 
 driver() { (cd "$DEMO_INSTALL" && "$WINE64" "$DEMO_DRIVER" "$@" </dev/null >/dev/null 2>&1); }
 
@@ -58,6 +59,9 @@ demo_round() {
   fi
   step "the pen did not show the downloaded books" wait-count $IDC_DEVICE_LIST "$DEMO_PEN_FILES" 120000
   shot "downloaded"
+
+  step "the log pane could not be opened" press $IDC_LOG_TOGGLE
+  shot "log-pane"
 
   step "the tool did not close" close 20000
   log "the pen now holds: $(cd "$DEMO_DIR/pen" && find . -name '*.via' | sort | tr '\n' ' ')"

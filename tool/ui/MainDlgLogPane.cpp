@@ -46,7 +46,8 @@ void C_ToolMainUIDlg::ToggleLogPane()
                        m_spaceBar.Handle(), toggle})
         Reshape(dialog, moved, shift, 0);
     AnchorControls(!hide);
-    ::InvalidateRect(dialog, nullptr, TRUE);
+    // Children too: the tree's header sits inside the kit's own window.
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void C_ToolMainUIDlg::AnchorControls(bool logPaneShown)
