@@ -83,8 +83,9 @@ TEST(Installer, InstallsStartsAndUninstallsForOneUser)
     EXPECT_EQ(IniValue(folder + L"\\VYR3DownloadTool.ini", L"Plugin", L"Module"), L"Plugin.dll");
     const std::wstring version = IniValue(folder + L"\\VYR3DownloadTool.ini", L"General", L"Version");
     for (const std::wstring& name : kInstalledFiles) {
-        if (IsProgramOrLibrary(name) && name != L"Uninstall.exe")
+        if (IsProgramOrLibrary(name) && name != L"Uninstall.exe") {
             EXPECT_EQ(FileVersion(folder + L"\\" + name), version) << name;
+        }
     }
 
     {
