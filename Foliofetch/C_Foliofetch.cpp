@@ -5,14 +5,15 @@
 #include "C_DownloadDlg.h"
 #include "CFoliofetchApp.h"
 
+#include "tool/ui/AppPaths.h"
+
 namespace {
+// The host program's folder, without its final backslash.
 std::wstring ProgramFolder()
 {
-    wchar_t path[MAX_PATH] = {};
-    DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring executable(path, length);
-    size_t backslash = executable.find_last_of(L'\\');
-    return backslash == std::wstring::npos ? std::wstring() : executable.substr(0, backslash);
+    std::wstring folder = GetModuleDirectory();
+    if (!folder.empty()) folder.pop_back();
+    return folder;
 }
 }  // namespace
 
