@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 #include "HttpRequest.h"
+#include "shared/win/FileWrite.h"
 #include "shared/win/UniqueHandle.h"
 
 namespace {
@@ -26,11 +27,6 @@ UniqueInternetHandle OpenBookFile(HINTERNET internet, const std::wstring& url, D
     return request;
 }
 
-bool WriteAll(HANDLE file, const unsigned char* bytes, DWORD size)
-{
-    DWORD written = 0;
-    return ::WriteFile(file, bytes, size, &written, nullptr) && written == size;
-}
 }  // namespace
 
 std::wstring BookBaseName(const std::wstring& name)

@@ -1,18 +1,13 @@
 #include "tool/device/BookFileWriter.h"
 
 #include <windows.h>
+#include "shared/win/FileWrite.h"
 #include "shared/win/UniqueHandle.h"
 #include "tool/net/C_FilePath.h"
 
 namespace {
 
 constexpr DWORD kChunkSize = 4096;
-
-bool WriteAll(HANDLE file, const void* data, DWORD size)
-{
-    DWORD written = 0;
-    return ::WriteFile(file, data, size, &written, nullptr) && written == size;
-}
 
 // Copies the data file behind the header; a data file that cannot be opened
 // leaves the book with its header alone.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "shared/win/FileWrite.h"
 #include "shared/win/UniqueHandle.h"
 #include "tool/device/C_FileData.h"
 #include "tool/engine/C_ToolContext.h"
@@ -69,11 +70,6 @@ std::wstring WithBackslashes(std::wstring path) {
     std::replace(path.begin(), path.end(), L'/', L'\\');
     while (!path.empty() && path.back() == L'\\') path.pop_back();
     return path;
-}
-
-bool WriteAll(HANDLE file, const char* bytes, DWORD count) {
-    DWORD written = 0;
-    return ::WriteFile(file, bytes, count, &written, nullptr) && written == count;
 }
 
 bool ReadWholeFile(const std::wstring& path, std::vector<unsigned char>& bytes) {

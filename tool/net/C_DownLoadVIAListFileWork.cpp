@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "shared/win/FileWrite.h"
 #include "shared/win/UniqueHandle.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
@@ -9,6 +10,7 @@
 #include "tool/net/C_FilePath.h"
 #include "tool/net/C_URL.h"
 #include "tool/net/C_WinHttpClient.h"
+#include "tool/net/ErrorPage.h"
 #include "tool/net/ConfigNames.h"
 #include "tool/net/NetSettings.h"
 
@@ -18,19 +20,6 @@ void RaiseEvent(C_ToolContext& context, int code, const std::wstring& url) {
     std::shared_ptr<C_EventMessage> event = MakeEventMessage(code);
     event->SetText(url.c_str());
     PostEvent(context, event);
-}
-
-// A server that cannot find the list may still answer with a page.
-bool IsErrorPage(const char* bytes, DWORD count) {
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(count), nullptr, 0);
-    std::wstring text(length, L'\0');
-    if (length > 0) ::MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(count), &text[0], length);
-    return text.find(L"404 Not Found") != std::wstring::npos || text.find(L"DOCTYPE ") != std::wstring::npos;
-}
-
-bool WriteAll(HANDLE file, const char* bytes, DWORD count) {
-    DWORD written = 0;
-    return ::WriteFile(file, bytes, count, &written, nullptr) && written == count;
 }
 
 void FillServerList(C_ToolContext& context, const std::wstring& localPath) {
@@ -92,7 +81,7 @@ void FetchBookList(C_ToolContext& context, const std::wstring& listFileName) {
             C_WinHttpClient::Chunk chunk;
             DWORD count = 0;
             while (client.ReadData(chunk, count) && count > 0) {
-                if (IsErrorPage(chunk.data(), count)) {
+                if (HoldsErrorPage(chunk.data(), count)) {
                     RaiseEvent(context, kEventBookListFetchFailed, url);
                     break;
                 }

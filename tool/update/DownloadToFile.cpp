@@ -5,11 +5,13 @@
 #include <cstring>
 #include <memory>
 
+#include "shared/win/FileWrite.h"
 #include "shared/win/UniqueHandle.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/net/C_URL.h"
 #include "tool/net/C_WinHttpClient.h"
+#include "tool/net/ErrorPage.h"
 #include "tool/net/ConfigNames.h"
 #include "tool/net/NetSettings.h"
 
@@ -22,20 +24,10 @@ void RaiseFetchFailed(C_ToolContext& context, const std::wstring& url)
     PostEvent(context, event);
 }
 
-// The chunk read as text in the system's code page, up to its first zero byte.
+// The chunk is read as text up to its first zero byte.
 bool IsErrorPage(const char* bytes, DWORD count)
 {
-    const size_t textLength = ::strnlen(bytes, count);
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(textLength), nullptr, 0);
-    std::wstring text(static_cast<size_t>(length), L'\0');
-    if (length > 0) ::MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(textLength), &text[0], length);
-    return text.find(L"404 Not Found") != std::wstring::npos || text.find(L"DOCTYPE ") != std::wstring::npos;
-}
-
-bool WriteAll(HANDLE file, const char* bytes, DWORD count)
-{
-    DWORD written = 0;
-    return ::WriteFile(file, bytes, count, &written, nullptr) && written == count;
+    return HoldsErrorPage(bytes, static_cast<DWORD>(::strnlen(bytes, count)));
 }
 
 }  // namespace
