@@ -20,13 +20,6 @@ bool IsFolder(const std::wstring& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-void RaiseEvent(C_ToolContext& context, int code, const std::wstring& text)
-{
-    std::shared_ptr<C_EventMessage> message = MakeEventMessage(code);
-    message->SetText(text.c_str());
-    PostEvent(context, std::move(message));
-}
-
 } // namespace
 
 std::wstring C_DeviceMgr::BookPath(const std::wstring& sourcePath) const

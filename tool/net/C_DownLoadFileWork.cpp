@@ -123,7 +123,6 @@ private:
     bool Check();
     void Stop();
     void End();
-    void RaiseEvent(int code, const std::wstring& text);
     void AddReceived(C_FileData& record, DWORD count);
 
     Step ProcessRecord(C_FileData& record);
@@ -200,12 +199,6 @@ void BookDownload::End() {
     PostStatus(m_context, kStatusDownloadEnded);
 }
 
-void BookDownload::RaiseEvent(int code, const std::wstring& text) {
-    std::shared_ptr<C_EventMessage> event = MakeEventMessage(code);
-    event->SetText(text.c_str());
-    PostEvent(m_context, std::move(event));
-}
-
 // A size of 0 or no number gives no fraction: progress waits for the write.
 void BookDownload::AddReceived(C_FileData& record, DWORD count) {
     record.SetBytesReceived(record.BytesReceived() + static_cast<int32_t>(count));
@@ -219,7 +212,7 @@ Step BookDownload::ProcessRecord(C_FileData& record) {
     if (!Check()) return Step::Stopped;
     BookFileNames names;
     if (!DeriveBookFileNames(record, m_context.Certificate().TempFolder(), names)) {
-        RaiseEvent(kEventBookIncomplete, record.DisplayPath());
+        RaiseEvent(m_context, kEventBookIncomplete, record.DisplayPath());
         return Step::Failed;
     }
     record.SetHeaderFile(names.localHeaderFile);
@@ -236,13 +229,13 @@ Step BookDownload::ProcessRecord(C_FileData& record) {
         if (unpacked == Step::Stopped) return Step::Stopped;
         // An archive that cannot be unpacked put nothing on the pen: the book failed.
         if (unpacked == Step::Failed) {
-            RaiseEvent(kEventBookIncomplete, record.DisplayPath());
+            RaiseEvent(m_context, kEventBookIncomplete, record.DisplayPath());
             return Step::Failed;
         }
     }
 
     if (!record.HeaderDone() || !record.DataDone()) {
-        RaiseEvent(kEventBookIncomplete, record.DisplayPath());
+        RaiseEvent(m_context, kEventBookIncomplete, record.DisplayPath());
         return Step::Failed;
     }
     if (WriteToPen(record) == Step::Stopped) return Step::Stopped;
@@ -267,7 +260,7 @@ Step BookDownload::StartRequest(C_WinHttpClient& client, const std::wstring& obj
     if (!client.OpenRequest()) return Step::Failed;
     if (!Check()) return Step::Stopped;
     if (!client.SendRequest()) {
-        RaiseEvent(kEventRequestFailed, failureText);
+        RaiseEvent(m_context, kEventRequestFailed, failureText);
         return Step::Failed;
     }
     return Check() ? Step::Done : Step::Stopped;

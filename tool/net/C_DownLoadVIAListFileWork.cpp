@@ -16,12 +16,6 @@
 
 namespace {
 
-void RaiseEvent(C_ToolContext& context, int code, const std::wstring& url) {
-    std::shared_ptr<C_EventMessage> event = MakeEventMessage(code);
-    event->SetText(url.c_str());
-    PostEvent(context, event);
-}
-
 void FillServerList(C_ToolContext& context, const std::wstring& localPath) {
     C_FileLineReader reader;
     reader.ReadLines(localPath);

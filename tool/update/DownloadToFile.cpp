@@ -17,13 +17,6 @@
 
 namespace {
 
-void RaiseFetchFailed(C_ToolContext& context, const std::wstring& url)
-{
-    std::shared_ptr<C_EventMessage> event = MakeEventMessage(kEventUpdateFileFetchFailed);
-    event->SetText(url.c_str());
-    PostEvent(context, event);
-}
-
 // The chunk is read as text up to its first zero byte.
 bool IsErrorPage(const char* bytes, DWORD count)
 {
@@ -51,7 +44,7 @@ bool DownloadToFile(C_ToolContext& context, const std::wstring& url, const std::
 
     if (!client.Open() || !client.Connect() || !client.OpenRequest()) return false;
     if (!client.SendRequest()) {
-        RaiseFetchFailed(context, url);
+        RaiseEvent(context, kEventUpdateFileFetchFailed, url);
         return false;
     }
 
@@ -64,7 +57,7 @@ bool DownloadToFile(C_ToolContext& context, const std::wstring& url, const std::
     bool readOk = false;
     while ((readOk = client.ReadData(chunk, count)) && count > 0) {
         if (IsErrorPage(chunk.data(), count)) {
-            RaiseFetchFailed(context, url);
+            RaiseEvent(context, kEventUpdateFileFetchFailed, url);
             return false;
         }
         // A file that could not be written whole is no download.
