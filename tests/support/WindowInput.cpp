@@ -28,6 +28,9 @@ bool ClickAt(HWND window, POINT client)
     POINT screen = client;
     if (!::ClientToScreen(window, &screen)) return false;
     ::SetForegroundWindow(::GetAncestor(window, GA_ROOT));
+    // The X server learns of a new or moved window a moment later; a click
+    // sent before then lands on whatever was there.
+    if (!PumpMessagesUntil([&] { return ::WindowFromPoint(screen) == window; })) return false;
     ::SetCursorPos(screen.x, screen.y);
 
     INPUT inputs[2] = {};
