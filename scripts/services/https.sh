@@ -9,6 +9,9 @@
 #                          to serve another folder; default
 #                          $BUILD_ROOT/https-root, created empty if missing)
 #   VYR3_HTTPS_ROOT_WIN    the same folder as a Windows path (Z:\...)
+#                          Under /throttled/ nginx serves the same files at
+#                          2 MB/s: a transfer that lasts long enough to be
+#                          cancelled or cut by a test.
 #   VYR3_SCRIPTED_PORT     the scriptable server (scripts/services/https/
 #                          scripted_server.py): error pages, 404/500, a cut
 #                          body, a server that never answers
@@ -85,6 +88,10 @@ http {
     ssl_client_certificate $VYR3_TEST_PKI/ca.pem;
     ssl_verify_client on;
     root $VYR3_HTTPS_ROOT;
+    location /throttled/ {
+      alias $VYR3_HTTPS_ROOT/;
+      limit_rate 2m;
+    }
   }
 }
 EON
