@@ -12,8 +12,9 @@ SERVER_FOLDER receives
 PEN_FOLDER is emptied and receives one book (header and data) in its book
 folder "VYR", as it lies on a pen.
 
-Prints, as shell assignments, the search word of the scripted round and how
-many book files the pen holds once the books it finds are downloaded.
+Prints, as shell assignments, the search word of the scripted round, how
+many book files the pen holds once the books it finds are downloaded, and
+the search word of a listed book the server does not hold.
 """
 import io
 import os
@@ -59,6 +60,11 @@ ZIPPED_BOOKS = [
     ('kx-space.zip', '科学/宇宙/KX-Solar', [('KX-Sun', 1 * MB), ('KX-Moon', 800000)]),
 ]
 
+# Listed but not on the server, as after a faulty catalogue upload: the
+# round's last search shows how the tool reports a failed book.
+MISSING_BOOK = ('hb-05', '绘本/寓言/狐狸和乌鸦', 800000)
+MISSING_SEARCH_WORD = '乌鸦'
+
 # The pen already holds this book (a title the demo search also finds, so
 # the download asks whether to replace it).
 PEN_BOOK = ('yw1a-01', '识字')
@@ -102,6 +108,8 @@ def make_server(folder, model):
         size = archive(base + '.bhd.zip', [(pair + '.bhd', header(pair)) for pair, _ in pairs])
         size += archive(base + '.bda.zip', [(pair + '.bda', content(rng, length)) for pair, length in pairs])
         lines.append('books/files/%s %d %s' % (name, size, display))
+    name, display, size = MISSING_BOOK
+    lines.append('books/files/%s %d %s' % (name, HEADER_SIZE + size, display))
     text = '\r\n'.join(lines) + '\r\n'
     write(os.path.join(folder, 'books', model + '.txt'), b'\xef\xbb\xbf' + text.encode('utf-8'))
     write(os.path.join(folder, 'update', 'version.ini'),
@@ -135,6 +143,7 @@ def main():
     size = dict((n, s) for n, _, s in PLAIN_BOOKS)[name]
     write(os.path.join(pen, 'VYR', title + '.via'), header(name) + content(random.Random(name), size // 4))
     print('DEMO_SEARCH=%s' % SEARCH_WORD)
+    print('DEMO_MISSING_SEARCH=%s' % MISSING_SEARCH_WORD)
     print('DEMO_PEN_FILES=%d' % expected_pen_files())
 
 

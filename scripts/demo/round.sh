@@ -1,7 +1,8 @@
 # The scripted round of the demo under Xvfb: the pen is found at start and
 # the book tree fills, a search ticks books, the download writes them onto the
-# pen. Every step waits for its condition with a deadline and leaves a
-# screenshot. Sourced by scripts/demo.sh.
+# pen; a last download of a book the server lacks opens the message window.
+# Every step waits for its condition with a deadline and leaves a screenshot.
+# Sourced by scripts/demo.sh.
 
 IDC_BOOK_TREE=1009
 IDC_SELECTION_LIST=1010
@@ -33,6 +34,15 @@ step() {  # what  driver arguments...
   fi
 }
 
+search_books() {  # word
+  local search="$DEMO_DIR/search.txt"
+  printf '%s' "$1" > "$search"
+  step "the search text could not be typed" type $IDC_SEARCH_EDIT "$(https_windows_path "$search")"
+  step "the search button could not be pressed" press $IDC_SEARCH_BUTTON
+  step "the search ticked no book" wait-count $IDC_SELECTION_LIST 1 10000
+  shot "search-$1"
+}
+
 demo_round() {
   DEMO_SHOTS="$BUILD_ROOT/screenshots/demo"
   rm -rf "$DEMO_SHOTS" && mkdir -p "$DEMO_SHOTS"
@@ -44,12 +54,7 @@ demo_round() {
   step "the book tree stayed empty" wait-count $IDC_BOOK_TREE 1 30000
   shot "pen-found-tree-filled"
 
-  local search="$DEMO_DIR/search.txt"
-  printf '%s' "$DEMO_SEARCH" > "$search"
-  step "the search text could not be typed" type $IDC_SEARCH_EDIT "$(https_windows_path "$search")"
-  step "the search button could not be pressed" press $IDC_SEARCH_BUTTON
-  step "the search ticked no book" wait-count $IDC_SELECTION_LIST 1 10000
-  shot "search-$DEMO_SEARCH"
+  search_books "$DEMO_SEARCH"
 
   step "the download button could not be pressed" press $IDC_DOWNLOAD_BUTTON
   # The question comes when a ticked book is already on the pen.
@@ -62,6 +67,12 @@ demo_round() {
 
   step "the log pane could not be opened" press $IDC_LOG_TOGGLE
   shot "log-pane"
+
+  search_books "$DEMO_MISSING_SEARCH"
+  step "the download button could not be pressed" press $IDC_DOWNLOAD_BUTTON
+  step "the failed book was not reported" wait-dialog 60000
+  shot "message-window"
+  step "the message window could not be closed" answer
 
   step "the tool did not close" close 20000
   log "the pen now holds: $(cd "$DEMO_DIR/pen" && find . -name '*.via' | sort | tr '\n' ' ')"
