@@ -17,6 +17,7 @@ public:
     HWND Handle() const { return m_hwnd; }
     HWND Item(int id) const { return ::GetDlgItem(m_hwnd, id); }
     UINT TemplateId() const { return m_templateId; }
+    HINSTANCE Resources() const { return m_resources; }
 
 protected:
     virtual BOOL OnInitDialog() { return TRUE; }

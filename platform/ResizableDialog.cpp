@@ -23,6 +23,23 @@ SIZE CResizableDialog::ClientSize() const
     return {client.right, client.bottom};
 }
 
+// The client size the template asks for, in pixels of this window's font.
+SIZE CResizableDialog::TemplateClientSize() const
+{
+    HINSTANCE module = Resources();
+    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(TemplateId()), reinterpret_cast<LPCWSTR>(RT_DIALOG));
+    HGLOBAL loaded = found != nullptr ? ::LoadResource(module, found) : nullptr;
+    const auto* words = static_cast<const WORD*>(loaded != nullptr ? ::LockResource(loaded) : nullptr);
+    if (words == nullptr) return ClientSize();
+    // An extended template starts with version 1 and signature 0xFFFF, and
+    // has its help id before the styles.
+    const bool extended = words[0] == 1 && words[1] == 0xFFFF;
+    const WORD* size = words + (extended ? 11 : 7);
+    RECT rect{0, 0, static_cast<short>(size[0]), static_cast<short>(size[1])};
+    if (!::MapDialogRect(Handle(), &rect)) return ClientSize();
+    return {rect.right, rect.bottom};
+}
+
 void CResizableDialog::AddAnchor(int id, Anchor topLeft, Anchor bottomRight)
 {
     AddAnchor(Item(id), topLeft, bottomRight);
@@ -35,7 +52,7 @@ void CResizableDialog::AddAnchor(HWND control, Anchor topLeft, Anchor bottomRigh
     RECT rect{};
     ::GetWindowRect(control, &rect);
     ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rect), 2);
-    SIZE client = ClientSize();
+    SIZE client = m_layoutBase.cx > 0 ? m_layoutBase : ClientSize();
 
     Layout layout{control, topLeft, bottomRight, {}};
     layout.margins.left = rect.left - Share(client.cx, topLeft.x);
@@ -84,6 +101,7 @@ void CResizableDialog::ArrangeLayout()
             ::SetWindowPos(layout.control, nullptr, rect.left, rect.top, width, height, flags);
     }
     if (positions != nullptr) ::EndDeferWindowPos(positions);
+    m_layoutBase = client;
     PlaceGrip();
 }
 
@@ -103,6 +121,7 @@ BOOL CResizableDialog::OnInitDialog()
     RECT window{};
     ::GetWindowRect(Handle(), &window);
     m_minimumSize = {window.right - window.left, window.bottom - window.top};
+    m_layoutBase = TemplateClientSize();
     m_grip = ::CreateWindowExW(0, L"SCROLLBAR", nullptr, WS_CHILD | WS_CLIPSIBLINGS | SBS_SIZEGRIP, 0, 0, 0, 0,
                                Handle(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
     PlaceGrip();

@@ -21,7 +21,9 @@ public:
     explicit CResizableDialog(UINT templateId, HINSTANCE resources = nullptr);
 
     // The control keeps its present distance to the anchor points while the
-    // client area changes size.
+    // client area changes size. Present places are those laid out for the
+    // template's size until the first ArrangeLayout: a screen too small for
+    // the template gives a smaller window, and the layout then fits it.
     void AddAnchor(int id, Anchor topLeft, Anchor bottomRight = kNoAnchor);
     void AddAnchor(HWND control, Anchor topLeft, Anchor bottomRight = kNoAnchor);
     void RemoveAnchor(HWND control);
@@ -50,6 +52,7 @@ private:
     };
 
     SIZE ClientSize() const;
+    SIZE TemplateClientSize() const;
     void PlaceGrip();
     void RestorePlacement();
     void SavePlacement() const;
@@ -57,5 +60,6 @@ private:
     std::vector<Layout> m_layouts;
     HWND m_grip = nullptr;
     SIZE m_minimumSize{};
+    SIZE m_layoutBase{};  // the client size the controls' present places were made for
     std::wstring m_placementKey;
 };

@@ -17,6 +17,8 @@ if [ "${VYR3_QUICK:-0}" != 1 ]; then
 fi
 
 session_begin
+# The main window's layout is also tested at 144 dpi, in a prefix of its own.
+prepare_wine_prefix test-dpi144 144
 use_wine_prefix test
 start_xvfb
 source "$ROOT/scripts/lib/services.sh"

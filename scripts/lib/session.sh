@@ -20,11 +20,19 @@ session_begin() {
 }
 
 # Wine prefix of our own, never the user's ~/.wine.
-use_wine_prefix() {
-  export WINEPREFIX="$BUILD_ROOT/wine-$1"
+wine_environment() {
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   export WINE64=/usr/lib/wine/wine64
+}
+
+# Makes the prefix wine-<name> once: the CJK font, no crash dialog; test
+# prefixes get unmanaged windows (no window manager runs), and a dpi other
+# than 96 when asked for. Leaves no server running.
+prepare_wine_prefix() {  # name [dpi]
+  wine_environment
+  local WINEPREFIX="$BUILD_ROOT/wine-$1" dpi=${2:-96}
+  export WINEPREFIX
   if [ ! -f "$WINEPREFIX/.vyr3-ready" ]; then
     log "creating Wine prefix $WINEPREFIX"
     rm -rf "$WINEPREFIX"
@@ -37,11 +45,21 @@ use_wine_prefix() {
   fi
   # Test runs have no window manager: unmanaged windows appear and go at
   # once instead of waiting for one.
-  if [ "$1" = test ] && [ ! -f "$WINEPREFIX/.vyr3-unmanaged" ]; then
+  if [[ $1 == test* ]] && [ ! -f "$WINEPREFIX/.vyr3-unmanaged" ]; then
     "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     wineserver -w
     touch "$WINEPREFIX/.vyr3-unmanaged"
   fi
+  if [ "$dpi" != 96 ] && [ ! -f "$WINEPREFIX/.vyr3-dpi-$dpi" ]; then
+    "$WINE64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.vyr3-dpi-$dpi"
+  fi
+}
+
+use_wine_prefix() {
+  prepare_wine_prefix "$1"
+  export WINEPREFIX="$BUILD_ROOT/wine-$1"
   # Keep the server and Wine's own services warm for the whole run; they
   # are stopped by session_cleanup.
   wineserver -p

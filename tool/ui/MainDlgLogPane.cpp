@@ -46,6 +46,9 @@ void C_ToolMainUIDlg::ToggleLogPane()
                        m_spaceBar.Handle(), toggle})
         Reshape(dialog, moved, shift, 0);
     AnchorControls(!hide);
+    // At the first call the controls still have the template's places,
+    // which a small screen may not hold.
+    ArrangeLayout();
     // Children too: the tree's header sits inside the kit's own window.
     ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
