@@ -11,9 +11,27 @@ Paths:
   /silent...        accepts the request and never answers
   /bytes/<n>...     200 with n bytes of "x"
   /slow/<n>...      200 with n bytes of "x", sent 8192 at a time every 20 ms
+  /empty...         200 with an empty body
+
+Paths that serve a file <path> of the folder nginx serves (VYR3_HTTPS_ROOT),
+each with the answer a broken server or network gives:
+  /file/<path>                 200 with the file, as nginx would
+  /typed/<type>/<path>         200 with the file and Content-Type <type>,
+                               "_" standing for "/" (text_html)
+  /cutafter/<n>/<path>         announces the file's length, sends its first n
+                               bytes, closes
+  /stall/<n>/<ms>/<path>       announces the file's length, sends its first n
+                               bytes, sends nothing for <ms> milliseconds
+                               ("forever": until the client goes away), closes
+  /chunkedcut/<n>/<path>       chunked transfer of the file that closes after
+                               n bytes, inside a chunk
+  /headcut/<path>              closes in the middle of the response head
+  /redirect/<code>/<rest>      status <code> with Location: /<rest> on this
+                               server (/redirect/302/file/a.txt)
 """
 import argparse
 import http.server
+import os
 import socket
 import ssl
 import sys
@@ -21,6 +39,16 @@ import threading
 import time
 
 SILENT_LIMIT_S = 120
+# The answers that serve a file, with the number of their own path segments.
+FILE_ANSWERS = {'file': 0, 'typed': 1, 'cutafter': 1, 'stall': 2, 'chunkedcut': 1, 'headcut': 0}
+
+
+def split_path(path, fields):
+    """The first `fields` segments after the leading name, and the rest."""
+    parts = path.split('?')[0].split('#')[0].split('/', fields + 2)
+    if len(parts) < fields + 3:
+        return None
+    return parts[2:fields + 2], parts[fields + 2]
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -28,6 +56,78 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def served_file(self, relative):
+        """The bytes of a file below the served folder; None when there is none."""
+        root = os.path.realpath(self.server.root)
+        full = os.path.realpath(os.path.join(root, relative))
+        if not full.startswith(root + os.sep) or not os.path.isfile(full):
+            return None
+        with open(full, 'rb') as f:
+            return f.read()
+
+    def head(self, length, content_type='application/octet-stream'):
+        self.send_response(200)
+        self.send_header('Content-Type', content_type)
+        if length is not None:
+            self.send_header('Content-Length', str(length))
+        self.send_header('Connection', 'close')
+        self.end_headers()
+
+    def cut(self):
+        self.wfile.flush()
+        self.close_connection = True
+        self.connection.shutdown(socket.SHUT_RDWR)
+
+    def wait_for_client(self, seconds):
+        """Sends nothing until the client closes or the time is up."""
+        self.connection.settimeout(seconds)
+        try:
+            while self.connection.recv(1024):
+                pass
+        except OSError:
+            pass
+
+    def file_answer(self, name, fields):
+        """Answers a path that names a served file, or 404 when it names none."""
+        split = split_path(self.path, fields)
+        body = self.served_file(split[1]) if split else None
+        if body is None:
+            self.answer(404, b'<html><head><title>404 Not Found</title></head></html>\n')
+            return
+        args = split[0]
+        if name == 'file':
+            self.answer(200, body, 'application/octet-stream')
+        elif name == 'typed':
+            self.answer(200, body, args[0].replace('_', '/'))
+        elif name == 'cutafter':
+            self.head(len(body))
+            self.wfile.write(body[:int(args[0])])
+            self.cut()
+        elif name == 'stall':
+            self.head(len(body))
+            self.wfile.write(body[:int(args[0])])
+            self.wfile.flush()
+            self.wait_for_client(SILENT_LIMIT_S if args[1] == 'forever' else int(args[1]) / 1000.0)
+            self.close_connection = True
+        elif name == 'chunkedcut':
+            self.send_response(200)
+            self.send_header('Content-Type', 'application/octet-stream')
+            self.send_header('Transfer-Encoding', 'chunked')
+            self.end_headers()
+            limit = int(args[0])
+            for start in range(0, len(body), 4096):
+                piece = body[start:start + 4096]
+                self.wfile.write(b'%x\r\n' % len(piece))
+                if start + len(piece) > limit:
+                    self.wfile.write(piece[:limit - start])
+                    self.cut()
+                    return
+                self.wfile.write(piece + b'\r\n')
+            self.wfile.write(b'0\r\n\r\n')
+        elif name == 'headcut':
+            self.wfile.write(b'HTTP/1.1 200 OK\r\nContent-Type: appli')
+            self.cut()
 
     def answer(self, status, body, content_type='text/html'):
         self.send_response(status)
@@ -41,7 +141,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         # Every request gets a connection (and a client certificate check) of its own.
         self.close_connection = True
         path = self.path
-        if path.startswith('/echo'):
+        name = path.split('?')[0].split('/')[1] if path.startswith('/') else ''
+        if name in FILE_ANSWERS:
+            self.file_answer(name, FILE_ANSWERS[name])
+        elif path.startswith('/echo'):
             self.answer(200, self.requestline.encode('utf-8'), 'text/plain')
         elif path.startswith('/html200'):
             self.answer(200, b'<!DOCTYPE html>\n<html><body>Something went wrong</body></html>\n')
@@ -81,6 +184,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.flush()
                 size -= piece
                 time.sleep(0.02)
+        elif path.startswith('/empty'):
+            self.answer(200, b'', 'application/octet-stream')
+        elif path.startswith('/redirect/'):
+            code, rest = split_path(path, 1)
+            self.send_response(int(code[0]))
+            self.send_header('Location', '/' + rest)
+            self.send_header('Content-Length', '0')
+            self.send_header('Connection', 'close')
+            self.end_headers()
         elif path.startswith('/bytes/'):
             self.answer(200, b'x' * int(path.split('/')[2]), 'application/octet-stream')
         else:
@@ -90,9 +202,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, context):
+    def __init__(self, context, root):
         super().__init__(('127.0.0.1', 0), Handler)
         self.context = context
+        self.root = root
 
     # The TLS handshake runs on the request's own thread, so a client that
     # stalls in it cannot block the others.
@@ -118,12 +231,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--pki', required=True)
     parser.add_argument('--port-file', required=True)
+    parser.add_argument('--root', default=os.environ.get('VYR3_HTTPS_ROOT', '.'),
+                        help='the folder nginx serves (default: $VYR3_HTTPS_ROOT)')
     args = parser.parse_args()
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.pki + '/server.pem', args.pki + '/server.key')
     context.load_verify_locations(args.pki + '/ca.pem')
     context.verify_mode = ssl.CERT_REQUIRED
-    server = Server(context)
+    server = Server(context, args.root)
     with open(args.port_file, 'w') as out:
         out.write(str(server.server_address[1]))
     server.serve_forever()
