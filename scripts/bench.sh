@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Benchmarks: builds the 64-bit programs, starts a display, the Wine prefix
+# and the HTTPS server, makes the book files, runs every measurement several
+# times side by side, prints a table of medians and ratios and writes it to
+# <build>/results.md. Everything it started or made is gone when it ends.
+#   bash scripts/bench.sh
+# BENCH_RUNS (default 5) sets the runs per figure; BENCH_LARGE_MB (default
+# 1024) the larger book of the memory figure; BENCH_BOOK_MB (default 200) the
+# book of the installation and window figures.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+# A build tree of its own, so timing never waits for or disturbs the tests'.
+export VYR3_BUILD=${VYR3_BUILD:-$ROOT/build/bench}
+source "$ROOT/scripts/lib/setup.sh"
+source "$ROOT/scripts/lib/build.sh"
+source "$ROOT/scripts/lib/session.sh"
+
+RUNS=${BENCH_RUNS:-5}
+LARGE_MB=${BENCH_LARGE_MB:-1024}
+BOOK_MB=${BENCH_BOOK_MB:-200}
+SMALL_MB=20
+# The 20,000 books of the list, and the plain book the window downloads.
+LIST_BOOKS=20000
+
+ensure_setup
+# Only the benchmark programs and what they load; the tests are not needed.
+BUILD_DIR="$BUILD_ROOT/x86_64"
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+log "building the benchmark programs"
+cmake --build "$BUILD_DIR" --target ToolInstallBench BaselineInstall CopyStepBench ReadStepBench MainWindowBench \
+  -- --quiet
+BIN="$BUILD_DIR/bench"
+
+bench_cleanup() {
+  rm -rf "${FIXTURES:-}" "${WORK:-}"
+  session_cleanup
+}
+session_begin
+trap bench_cleanup EXIT
+# The tests' prefix of this build tree: windows appear at once without a
+# window manager, as in the tests.
+use_wine_prefix test
+start_xvfb
+source "$ROOT/scripts/services/https.sh"
+start_https
+
+FIXTURES="$VYR3_HTTPS_ROOT/bench"
+WORK="$BUILD_ROOT/bench-work"
+rm -rf "$FIXTURES" "$WORK" && mkdir -p "$FIXTURES" "$WORK"
+RAW="$WORK/raw.txt"
+: > "$RAW"
+
+make_book() {  # name, data size in MiB
+  head -c 700 /dev/urandom > "$FIXTURES/$1.bhd"
+  head -c "$(($2 << 20))" /dev/urandom > "$FIXTURES/$1.bda"
+}
+
+log "making the book files"
+make_book big "$BOOK_MB"
+make_book small "$SMALL_MB"
+make_book large "$LARGE_MB"
+python3 - "$FIXTURES" "$LIST_BOOKS" "$RUNS" "$BOOK_MB" <<'EOF'
+import os, sys, zipfile
+folder, books, runs, book_mb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+# The zipped book holds the plain book's two files, deflated.
+for kind in ("bhd", "bda"):
+    with zipfile.ZipFile(os.path.join(folder, f"zbig.{kind}.zip"), "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+        z.write(os.path.join(folder, f"big.{kind}"), f"Big.{kind}")
+# Subjects, grades, units and books: 10 x 10 x 20 x 10 lines.
+lines = ["; book list for the benchmark"]
+n = 0
+for s in range(10):
+    for g in range(10):
+        for u in range(20):
+            for b in range(10):
+                if n < books:
+                    lines.append(f"lists/b{n}.bda {1000 + n} 科目{s}/年级{g}/单元{u}/课文{n}")
+                n += 1
+size = 700 + (book_mb << 20)
+lines += [f"bench/big {size} 测速/Run{r}" for r in range(1, runs + 1)]
+with open(os.path.join(folder, "VT-ABC.txt"), "w", encoding="utf-8-sig", newline="\r\n") as f:
+    f.write("\n".join(lines) + "\n")
+EOF
+
+# Runs one benchmark program; its RESULT lines go to the raw file under label.
+# Wine's background processes keep the output open, so it goes through a file.
+run_bench() {  # label, program, arguments...
+  local label=$1 program=$2 out="$WORK/out.txt" rc=0
+  shift 2
+  timeout 1800 "$WINE64" "$BIN/$program.exe" "$@" >"$out" 2>&1 </dev/null || rc=$?
+  if [ $rc -ne 0 ]; then
+    cat "$out" >&2
+    log "$program $* failed ($rc)"
+    return 1
+  fi
+  tr -d '\r' < "$out" | awk -v label="$label" '$1 == "RESULT" { print label, $2, $3 }' >> "$RAW"
+}
+
+BOOK_SIZE=$((700 + (BOOK_MB << 20)))
+for run in $(seq "$RUNS"); do
+  log "book installation, run $run of $RUNS"
+  # Tool and yardstick alternate, so both see the same machine.
+  run_bench tool_plain ToolInstallBench bench/big "$BOOK_SIZE" Big
+  run_bench base_plain BaselineInstall /bench/big.bhd /bench/big.bda
+  run_bench tool_zip ToolInstallBench bench/zbig.zip "$BOOK_SIZE" Big
+  run_bench base_zip BaselineInstall /bench/zbig.bhd.zip /bench/zbig.bda.zip
+  run_bench copy_step CopyStepBench "$(https_windows_path "$FIXTURES/big.bda")"
+  run_bench read_step ReadStepBench /bench/big.bda
+done
+
+log "peak memory: ${SMALL_MB} MiB and ${LARGE_MB} MiB books"
+run_bench mem_small ToolInstallBench bench/small $((700 + (SMALL_MB << 20))) Small
+run_bench mem_large ToolInstallBench bench/large $((700 + (LARGE_MB << 20))) Large
+
+log "main window: book list, download and device scan"
+run_bench window MainWindowBench "$RUNS"
+
+RESULTS="$BUILD_ROOT/results.md"
+python3 - "$RAW" "$RESULTS" "$RUNS" "$BOOK_MB" "$SMALL_MB" "$LARGE_MB" "$LIST_BOOKS" <<'EOF'
+import statistics, sys, datetime, platform
+raw, out, runs, book_mb, small_mb, large_mb, list_books = sys.argv[1], sys.argv[2], *map(int, sys.argv[3:])
+values = {}
+for line in open(raw):
+    label, name, value = line.split()
+    values.setdefault((label, name), []).append(float(value))
+
+def med(label, name):
+    return statistics.median(values[(label, name)])
+
+def top(label, name):
+    return max(values[(label, name)])
+
+MiB = 1 << 20
+rows = []
+def row(figure, value, note=""):
+    rows.append((figure, value, note))
+
+for kind, title in (("plain", "plain book"), ("zip", "zipped book")):
+    tool, base = med(f"tool_{kind}", "seconds"), med(f"base_{kind}", "seconds")
+    row(f"Install {book_mb} MiB {title}: tool", f"{tool:.2f} s ({book_mb / tool:.1f} MiB/s)",
+        f"transfer {med(f'tool_{kind}', 'transfer_seconds'):.2f} s, then unpack and copy")
+    row(f"Install {book_mb} MiB {title}: yardstick", f"{base:.2f} s ({book_mb / base:.1f} MiB/s)",
+        f"transfer {med(f'base_{kind}', 'transfer_seconds'):.2f} s, CopyFileW {med(f'base_{kind}', 'copy_seconds'):.2f} s")
+    row(f"Install {book_mb} MiB {title}: ratio tool / yardstick", f"{tool / base:.2f}")
+with_test, without = med("copy_step", "with_presence_test_seconds"), med("copy_step", "without_presence_test_seconds")
+row(f"Copy {book_mb} MiB onto the pen, 4 KiB chunks with presence test", f"{with_test:.2f} s",
+    f"{med('copy_step', 'presence_tests') / book_mb:.0f} tests per MiB, {med('copy_step', 'presence_test_microseconds'):.0f} µs each")
+row(f"Copy {book_mb} MiB onto the pen, 4 KiB chunks without presence test", f"{without:.2f} s")
+row(f"Copy {book_mb} MiB onto the pen, CopyFileW", f"{med('copy_step', 'copyfile_seconds'):.2f} s")
+for name, what in (("raw_64k_seconds", "WinHTTP reads of 64 KiB"), ("raw_8k_seconds", "WinHTTP reads of 8 KiB"),
+                   ("client_8k_seconds", "the tool's client (8 KiB reads, status and headers queried each)")):
+    row(f"Receive {book_mb} MiB, {what}", f"{med('read_step', name):.2f} s")
+for label, mb in (("mem_small", small_mb), ("mem_large", large_mb)):
+    row(f"Peak memory installing a {mb} MiB book", f"{med(label, 'peak_working_set') / MiB:.1f} MiB working set",
+        f"{med(label, 'peak_pagefile') / MiB:.1f} MiB pagefile; {mb / med(label, 'seconds'):.1f} MiB/s")
+row(f"Peak memory difference {large_mb} MiB - {small_mb} MiB book",
+    f"{(med('mem_large', 'peak_working_set') - med('mem_small', 'peak_working_set')) / MiB:+.1f} MiB working set",
+    f"{(med('mem_large', 'peak_pagefile') - med('mem_small', 'peak_pagefile')) / MiB:+.1f} MiB pagefile")
+for name, what in (("download_longest_answer", f"a {book_mb} MiB download"),
+                   ("scan_longest_answer", "a device scan"),
+                   ("list_longest_answer", f"the book list fetch and tree fill")):
+    row(f"Longest WM_NULL answer during {what}", f"{med('window', name) * 1000:.0f} ms",
+        f"median of the runs' longest; longest of all {top('window', name) * 1000:.0f} ms")
+row(f"Book list of {list_books} lines: fetch and parse", f"{med('window', 'list_work_seconds'):.2f} s")
+row(f"Book list of {list_books} lines: fill the tree", f"{med('window', 'list_fill_seconds'):.2f} s",
+    f"{med('window', 'tree_items'):.0f} tree items")
+
+lines = [f"Benchmarks of {datetime.date.today()} on {platform.node()}: medians of {runs} runs "
+         f"(peak memory: one run each); MiB = 2^20 bytes.", "",
+         "| Figure | Value | Detail |", "|---|---|---|"]
+lines += [f"| {a} | {b} | {c} |" for a, b, c in rows]
+text = "\n".join(lines) + "\n"
+open(out, "w").write(text)
+print(text)
+EOF
+log "table written to $RESULTS"

@@ -1,0 +1,186 @@
+// The real main window in this process, with its engine, a simulated pen on
+// a folder-backed removable drive and the run's HTTPS server: how long the
+// book list takes to arrive and fill the tree, and how long the window
+// keeps a WM_NULL waiting while it fills the tree, while a book downloads
+// and while the pen is looked for.
+//   MainWindowBench <runs>
+// The served folder "bench" holds the book list "VT-ABC.txt", whose books
+// "测速/Run1".."测速/Run<runs>" all stand for the plain book "bench/big".
+#include <windows.h>
+#include <dbt.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchReport.h"
+#include "PenTestSupport.h"
+#include "RemovableDrives.h"
+#include "ResponsePinger.h"
+#include "ScratchFolder.h"
+#include "TestServers.h"
+#include "tool/engine/EngineDispatch.h"
+#include "tool/ui/C_ToolMainUIDlg.h"
+#include "tool/ui/resource.h"
+
+namespace {
+
+constexpr DWORD kStepTimeoutMs = 10 * 60 * 1000;
+
+// Files the window's engine reads beside the program, there only for the run.
+class FilesBesideProgram {
+public:
+    FilesBesideProgram()
+    {
+        const std::wstring port = EnvironmentText(L"VYR3_HTTPS_PORT");
+        ok = ::CopyFileW(PkiFile(L"client.p12").c_str(), (TestProgramDirectory() + L"ca.p12").c_str(), FALSE) &&
+             WriteFileBytes(TestProgramDirectory() + L"Foliofetch.ini",
+                            "[Server]\r\nURL=https://localhost:" + std::string(port.begin(), port.end()) +
+                                "/bench/index.txt\r\n");
+    }
+    ~FilesBesideProgram()
+    {
+        for (const wchar_t* name : {L"ca.p12", L"Foliofetch.ini"}) ::DeleteFileW((TestProgramDirectory() + name).c_str());
+        DeleteTree(TestProgramDirectory() + L"temp");
+    }
+    FilesBesideProgram(const FilesBesideProgram&) = delete;
+    FilesBesideProgram& operator=(const FilesBesideProgram&) = delete;
+
+    bool ok = false;
+};
+
+// A status the window handled, with the times its handler started and ended.
+struct HandledStatus {
+    long code;
+    double start;
+    double end;
+};
+
+class WindowDriver {
+public:
+    explicit WindowDriver(C_ToolMainUIDlg& dialog) : m_dialog(dialog) {}
+
+    // Pumps until status `code` has been handled after the first `since`
+    // statuses; the handled status, or nullptr when the time ran out.
+    const HandledStatus* WaitForStatus(long code, size_t since, DWORD timeoutMs = kStepTimeoutMs)
+    {
+        const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+        for (;;) {
+            for (size_t i = since; i < m_handled.size(); ++i)
+                if (m_handled[i].code == code) return &m_handled[i];
+            if (::GetTickCount64() >= deadline) return nullptr;
+            Pump(50);
+        }
+    }
+    size_t HandledCount() const { return m_handled.size(); }
+
+    void SendDeviceChange(WPARAM event, wchar_t letter)
+    {
+        DEV_BROADCAST_VOLUME volume{};
+        volume.dbcv_size = sizeof volume;
+        volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
+        volume.dbcv_unitmask = 1u << (letter - L'A');
+        ::SendMessageW(m_dialog.Handle(), WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(&volume));
+    }
+
+    // Types the word into the search box and presses search, as a user does.
+    void Search(const std::wstring& word)
+    {
+        ::SetWindowTextW(::GetDlgItem(m_dialog.Handle(), IDC_SEARCH_EDIT), word.c_str());
+        ::SendMessageW(::GetDlgItem(m_dialog.Handle(), IDC_SEARCH_BUTTON), BM_CLICK, 0, 0);
+    }
+    void PressDownload() { ::SendMessageW(::GetDlgItem(m_dialog.Handle(), IDC_DOWNLOAD_BUTTON), BM_CLICK, 0, 0); }
+
+private:
+    void Pump(DWORD waitMs)
+    {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, waitMs, QS_ALLINPUT);
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            const bool status = message.hwnd == m_dialog.Handle() && message.message == WM_WORK_STATUS;
+            const double start = Now();
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+            if (status) m_handled.push_back({static_cast<long>(message.lParam), start, Now()});
+        }
+    }
+
+    C_ToolMainUIDlg& m_dialog;
+    std::vector<HandledStatus> m_handled;
+};
+
+int Run(int runs)
+{
+    FilesBesideProgram files;
+    ScratchFolder pen;
+    const wchar_t letter = FreeDriveLetter();
+    auto drive = std::make_unique<RemovableDrive>(letter, pen.Path());
+    PenSimulatorFile simulator{"[" + std::string(1, static_cast<char>(letter)) + "]\r\nEntry1=11,ABC\r\n"};
+    BundleFacade facade;
+    if (!files.ok || !drive->IsDefined() || !facade.Loaded()) return 2;
+
+    C_ToolMainUIDlg dialog;
+    dialog.SetFacade(&facade);
+    if (!dialog.Create(nullptr)) return 3;
+    ::ShowWindow(dialog.Handle(), SW_SHOW);
+    WindowDriver driver(dialog);
+    ResponsePinger pinger(dialog.Handle());
+    // The start looks for the pen and fetches its book list.
+    if (driver.WaitForStatus(kStatusBookListDone, 0) == nullptr) return 4;
+    dialog.Context().Certificate().networkAlive = 1;
+    Report("tree_items", TreeView_GetCount(dialog.BookTree()));
+
+    for (int run = 0; run < runs; ++run) {
+        const size_t since = driver.HandledCount();
+        const double start = Now();
+        RequestBookList(dialog.Context());
+        const HandledStatus* done = driver.WaitForStatus(kStatusBookListDone, since);
+        if (done == nullptr) return 5;
+        Report("list_work_seconds", done->start - start);
+        Report("list_fill_seconds", done->end - done->start);
+        Report("list_longest_answer", pinger.LongestAnswer(start, done->end));
+    }
+
+    for (int run = 1; run <= runs; ++run) {
+        driver.Search(L"run" + std::to_wstring(run));
+        if (dialog.Context().Store().selectionList.Count() != 1) return 6;
+        const size_t since = driver.HandledCount();
+        const double start = Now();
+        driver.PressDownload();
+        const HandledStatus* ended = driver.WaitForStatus(kStatusDownloadEnded, since);
+        if (ended == nullptr || driver.WaitForStatus(kStatusDeviceFilesDone, since) == nullptr) return 7;
+        Report("download_seconds", ended->end - start);
+        Report("download_longest_answer", pinger.LongestAnswer(start, ended->end));
+        const std::wstring title = L"Run" + std::to_wstring(run);
+        if (!::DeleteFileW((pen / (L"VYR\\" + title + L".via")).c_str())) return 8;
+        ::DeleteFileW((TestProgramDirectory() + L"temp\\" + title + L".bda").c_str());
+    }
+
+    for (int run = 0; run < runs; ++run) {
+        size_t since = driver.HandledCount();
+        drive->Remove();
+        driver.SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, letter);
+        if (driver.WaitForStatus(kStatusNoDevice, since) == nullptr) return 9;
+        drive = std::make_unique<RemovableDrive>(letter, pen.Path());
+        since = driver.HandledCount();
+        const double start = Now();
+        driver.SendDeviceChange(DBT_DEVICEARRIVAL, letter);
+        const HandledStatus* found = driver.WaitForStatus(kStatusDeviceInUse, since);
+        if (found == nullptr) return 10;
+        Report("scan_seconds", found->end - start);
+        Report("scan_longest_answer", pinger.LongestAnswer(start, found->end));
+        if (driver.WaitForStatus(kStatusBookListDone, since) == nullptr) return 11;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 2) return 1;
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const int result = Run(std::stoi(argv[1]));
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    return result;
+}

@@ -1,0 +1,97 @@
+// The tool's whole path for one book, in this process: the book file work on
+// the main work thread fetches the book over HTTPS into "temp" and writes it
+// onto a simulated pen on a folder-backed removable drive.
+//   ToolInstallBench <server name> <size text> <title>
+// Prints the time of the run, of its transfer part, the bytes that reached
+// the pen and the process's peak memory.
+#include <windows.h>
+
+#include <string>
+
+#include "BenchReport.h"
+#include "DownloadWindow.h"
+#include "PenTestSupport.h"
+#include "RemovableDrives.h"
+#include "ScratchFolder.h"
+#include "TestServers.h"
+#include "shared/win/UniqueHandle.h"
+#include "tool/engine/C_ToolContext.h"
+#include "tool/engine/C_WorkFactory.h"
+#include "tool/engine/EngineDispatch.h"
+#include "tool/net/ConfigNames.h"
+
+namespace {
+
+constexpr DWORD kRunTimeoutMs = 30 * 60 * 1000;
+
+// Bytes of the book files in the pen's book folder.
+double BytesOnPen(const std::wstring& folder)
+{
+    double total = 0;
+    WIN32_FIND_DATAW entry;
+    UniqueFindHandle find(::FindFirstFileW((folder + L"*.via").c_str(), &entry));
+    if (!find) return 0;
+    do {
+        total += static_cast<double>(entry.nFileSizeHigh) * 4294967296.0 + entry.nFileSizeLow;
+    } while (::FindNextFileW(find.get(), &entry));
+    return total;
+}
+
+int Run(const std::wstring& serverName, const std::wstring& sizeText, const std::wstring& title)
+{
+    ScratchFolder tool;
+    ScratchFolder pen;
+    RemovableDrive drive{FreeDriveLetter(), pen.Path()};
+    PenSimulatorFile simulator{"[" + std::string(1, static_cast<char>(drive.Letter())) + "]\r\nEntry1=11,ABC\r\n"};
+    BundleFacade facade;
+    C_ToolContext context;
+    DownloadWindow window{&context};
+    if (!drive.IsDefined() || !facade.Loaded()) return 2;
+
+    context.SetWindow(window.Handle());
+    context.Device().SetOwner(&context);
+    context.Device().Initialize(&facade);
+    context.Device().Scan();
+    if (!context.Device().IsPresent()) return 3;
+    context.Certificate().Initialise(&context, tool.Path());
+    if (!::CopyFileW(PkiFile(L"client.p12").c_str(), (tool / L"ca.p12").c_str(), FALSE)) return 4;
+    context.Store().downloaderConfig.AddKey(kSectionServer, kKeyServerUrl);
+    context.Store().downloaderConfig.SetValue(kSectionServer, kKeyServerUrl, ServedUrl(L"/"));
+    C_WorkFactory::Instance().SetContext(&context);
+    context.SetMainRunable(std::make_shared<C_MainRunable>());
+    if (!context.MainThread().Start(context.MainRunable())) return 5;
+
+    C_FileData& record = context.Store().selectionList.AddNew();
+    record.SetServerName(serverName);
+    record.SetSizeText(sizeText);
+    record.SetDisplayPath(L"bench/" + title);
+
+    // The transfer part ends with the last body chunk of the last file.
+    const int32_t size = record.Size();
+    double transferred = 0;
+    window.OnStatus([&](int status) {
+        if (status == kStatusDownloadProgress && transferred == 0 && record.BytesReceived() >= size) transferred = Now();
+    });
+    window.Clear();
+    const double start = Now();
+    RequestDownload(context);
+    if (!window.WaitForStatus(kStatusDownloadEnded, 1, kRunTimeoutMs)) return 6;
+    const double end = Now();
+    const PeakMemory peak = ReadPeakMemory();
+    window.WaitUntilWorkThreadIdle(60000);
+
+    Report("seconds", end - start);
+    Report("transfer_seconds", (transferred > 0 ? transferred : end) - start);
+    Report("bytes_on_pen", BytesOnPen(pen / L"VYR\\"));
+    Report("peak_working_set", static_cast<double>(peak.workingSet));
+    Report("peak_pagefile", static_cast<double>(peak.pagefile));
+    return window.Events().empty() ? 0 : 7;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 4) return 1;
+    return Run(argv[1], argv[2], argv[3]);
+}
