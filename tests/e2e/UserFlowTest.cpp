@@ -1,0 +1,411 @@
+// The user's flow through the real programs: the installed tool with its
+// plug-in framework and device components, a simulated pen on a
+// folder-backed removable drive, and the run's HTTPS server with a client
+// certificate. The test works the window as a user would and checks what
+// lands on the pen and what the window shows.
+#include "ServerDoorway.h"
+
+#include <windows.h>
+#include <dbt.h>
+#include <psapi.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Catalogue.h"
+#include "InstallFolder.h"
+#include "MessageBoxes.h"
+#include "PenFiles.h"
+#include "Processes.h"
+#include "RemovableDrives.h"
+#include "ScratchFolder.h"
+#include "ToolWindow.h"
+#include "Utf8.h"
+#include "Waiting.h"
+#include "tests/net/TestServers.h"
+#include "tool/ui/resource.h"
+#include "tool/ui/widgets/WidgetResources.h"
+
+namespace {
+
+using Names = std::vector<std::wstring>;
+
+constexpr DWORD kStartMs = 40000;
+constexpr DWORD kRunMs = 120000;
+constexpr DWORD kCloseMs = 20000;
+constexpr size_t kLargeBook = 40u << 20;
+constexpr size_t kSlowBook = 5u << 20;  // two and a half seconds at the throttled rate
+const char kModelCharacters[] = "ABC";
+const wchar_t kModel[] = L"VT-ABC";
+
+const wchar_t kChangeSeen[] = L"监测到设备连接变动信息";
+const wchar_t kPenFound[] = L"设备连接正常";
+const wchar_t kPenGone[] = L"设备断开连接";
+const wchar_t kReplaceQuestion[] = L"下列文件已经在设备中存在，是否替换？";
+
+std::wstring BookFailedLine(const std::wstring& displayPath)
+{
+    return L"从服务器下载文件 " + displayPath + L" 失败，请检查网络连接!";
+}
+
+size_t Occurrences(const std::wstring& text, const std::wstring& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// The bytes the book archive fixtures hold (tests/net/make_book_archives.py).
+std::string FixtureContent(const std::string& kind, const std::string& name, size_t size)
+{
+    const std::string seed = kind + ":" + name + ";";
+    std::string content;
+    while (content.size() < size) content += seed;
+    content.resize(size);
+    return content;
+}
+
+std::wstring Fixture(const std::wstring& name) { return TestProgramDirectory() + L"book-fixtures\\" + name; }
+
+std::string Header(const std::string& title) { return BookBytes("header " + title, 700); }
+
+// A pen on a free drive letter, a catalogue for its model, and the tool
+// installed in a folder of its own; the test starts the tool once it has
+// filled the catalogue and the pen.
+class UserFlow : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(drive && drive->IsDefined()); }
+
+    // The program ends as it does when the user closes its window.
+    void TearDown() override
+    {
+        if (window == nullptr || !tool.IsRunning()) return;
+        ::PostMessageW(window->Handle(), WM_CLOSE, 0, 0);
+        DWORD code = 1;
+        EXPECT_TRUE(tool.WaitForExit(kCloseMs, &code)) << "the tool did not end after its window was closed";
+        EXPECT_EQ(0u, code);
+    }
+
+    // Starts the installed tool and waits until it found the pen and shows
+    // the books of its model.
+    void Start(const std::wstring& serverUrl = {})
+    {
+        ASSERT_TRUE(catalogue.Publish());
+        install = std::make_unique<InstallFolder>(InstallSettings{serverUrl.empty() ? catalogue.ServerUrl() : serverUrl,
+                                                                  catalogue.VersionUrl(), Catalogue::kVersion, letter,
+                                                                  kModelCharacters});
+        ASSERT_TRUE(install->IsComplete());
+        ASSERT_TRUE(tool.Start(install->Program(), L"", install->Path()));
+        window = std::make_unique<ToolWindow>(tool.Id(), kStartMs);
+        ASSERT_TRUE(window->IsFound()) << "no main window";
+        ASSERT_TRUE(WaitForLog(kPenFound)) << Utf8(Log());
+        ASSERT_TRUE(WaitUntil(kStartMs, [this] { return !window->TreePaths().empty(); })) << "the tree stayed empty";
+    }
+
+    std::wstring Log() const { return window->Text(IDC_LOG_EDIT); }
+    bool WaitForLog(const std::wstring& line, size_t times = 1) const
+    {
+        return WaitUntil(kStartMs, [&] { return Occurrences(Log(), line + L"\r\n") >= times; });
+    }
+
+    void Search(const std::wstring& words) const
+    {
+        ASSERT_TRUE(window->Type(IDC_SEARCH_EDIT, words));
+        ASSERT_TRUE(window->Press(IDC_SEARCH_BUTTON));
+    }
+
+    // Presses Download when no book on the pen would be replaced.
+    void Download() const
+    {
+        ASSERT_TRUE(window->IsEnabled(IDC_DOWNLOAD_BUTTON));
+        ASSERT_TRUE(window->Press(IDC_DOWNLOAD_BUTTON));
+        ASSERT_TRUE(window->IsEnabled(IDC_CANCEL_BUTTON)) << "no download started";
+    }
+
+    // Presses Download and answers the replace question it asks; returns its text.
+    std::wstring DownloadAnswering(int button) const
+    {
+        EXPECT_TRUE(window->PressLater(IDC_DOWNLOAD_BUTTON));
+        HWND question = nullptr;
+        EXPECT_TRUE(WaitUntil(kStartMs, [&] { return (question = window->MessageDialog()) != nullptr; }))
+            << "no replace question";
+        if (question == nullptr) return {};
+        const std::wstring text = WindowText(::GetDlgItem(question, IDC_WIDGET_TEXT));
+        EXPECT_FALSE(::IsWindowEnabled(window->Handle())) << "the question must be modal";
+        EXPECT_TRUE(PressButton(question, button));
+        EXPECT_TRUE(WaitForWindowGone(question, kStartMs));
+        // The rest of the press runs before the window takes the next message.
+        window->Sync();
+        return text;
+    }
+
+    // The run has ended when Cancel is disabled again.
+    void WaitForRunEnd() const
+    {
+        ASSERT_TRUE(WaitUntil(kRunMs, [this] { return !window->IsEnabled(IDC_CANCEL_BUTTON); })) << "the run did not end";
+        EXPECT_TRUE(tool.IsRunning());
+    }
+
+    bool WaitForDeviceList(Names names) const
+    {
+        std::sort(names.begin(), names.end());
+        return WaitUntil(kStartMs, [&] {
+            Names shown = window->ListColumn(IDC_DEVICE_LIST, 0);
+            std::sort(shown.begin(), shown.end());
+            return shown == names;
+        });
+    }
+
+    // The message window's text; empty while it is hidden.
+    std::wstring MessageWindowText() const
+    {
+        HWND dialog = window->MessageDialog();
+        return dialog != nullptr ? WindowText(::GetDlgItem(dialog, IDC_WIDGET_TEXT)) : std::wstring();
+    }
+
+    std::wstring OnPen(const std::wstring& title) const { return pen / (L"VYR\\" + title + L".via"); }
+    Names PenBooks() const { return FilesEndingWith(pen / L"VYR\\", L".via"); }
+    void PutOnPen(const std::wstring& title, const std::string& bytes) const
+    {
+        ::CreateDirectoryW((pen / L"VYR").c_str(), nullptr);
+        ASSERT_TRUE(WriteFileBytes(OnPen(title), bytes));
+    }
+
+    // Pulls the pen out and tells the window, as the platform would.
+    void PullPen()
+    {
+        ASSERT_TRUE(drive->Remove());
+        ASSERT_TRUE(window->SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, letter));
+    }
+    void PlugPenIn()
+    {
+        drive.emplace(letter, pen.Path());
+        ASSERT_TRUE(drive->IsDefined());
+        ASSERT_TRUE(window->SendDeviceChange(DBT_DEVICEARRIVAL, letter));
+    }
+
+    ScratchFolder pen;
+    const wchar_t letter = FreeDriveLetter();
+    std::optional<RemovableDrive> drive{std::in_place, letter, pen.Path()};
+    Catalogue catalogue{kModel};
+    std::unique_ptr<InstallFolder> install;
+    ChildProcess tool;
+    std::unique_ptr<ToolWindow> window;
+};
+
+TEST_F(UserFlow, PenFoundAtStartShowsItsBooksAndTheBookListOfItsModel)
+{
+    PutOnPen(L"Old", Header("Old") + "old data");
+    ASSERT_FALSE(catalogue.AddPlainBook(L"lesson1", L"语文/一年级/Lesson1", Header("Lesson1"), "1").empty());
+    ASSERT_FALSE(catalogue.AddPlainBook(L"lesson2", L"语文/二年级/Lesson2", Header("Lesson2"), "2").empty());
+    ASSERT_TRUE(catalogue.AddZippedBook(L"three", L"英语/Three", Fixture(L"three.bhd.zip"), Fixture(L"three.bda.zip")));
+    Start();
+
+    const std::wstring log = Log();
+    EXPECT_NE(std::wstring::npos, log.find(std::wstring(kChangeSeen) + L"\r\n" + kPenFound + L"\r\n")) << Utf8(log);
+    EXPECT_EQ(0u, Occurrences(log, L"失败")) << Utf8(log);
+    EXPECT_EQ((Names{L"语文", L"语文/一年级", L"语文/一年级/Lesson1", L"语文/二年级", L"语文/二年级/Lesson2", L"英语",
+                     L"英语/Three"}),
+              window->TreePaths());
+    EXPECT_TRUE(WaitForDeviceList({L"Old.via"}));
+    EXPECT_FALSE(window->IsEnabled(IDC_DOWNLOAD_BUTTON)) << "nothing is selected yet";
+
+    Search(L"  LESSON  ");
+    EXPECT_EQ((Names{L"语文/一年级/Lesson1", L"语文/二年级/Lesson2"}), window->CheckedTreePaths());
+    EXPECT_EQ((Names{L"语文/一年级/Lesson1", L"语文/二年级/Lesson2"}), window->ListColumn(IDC_SELECTION_LIST, 0));
+    EXPECT_TRUE(window->IsEnabled(IDC_DOWNLOAD_BUTTON));
+
+    Search(L"nothing");
+    EXPECT_EQ(0, window->ListCount(IDC_SELECTION_LIST));
+    EXPECT_EQ(Names{}, window->CheckedTreePaths());
+    EXPECT_NE(std::wstring::npos, Log().find(L"found 0 file(s) with search symbol 'nothing'.\r\n"));
+    EXPECT_FALSE(window->IsEnabled(IDC_DOWNLOAD_BUTTON));
+}
+
+// A plain book of tens of megabytes and a zipped book whose archives hold
+// three pairs and a header without data; then the same books once more.
+TEST_F(UserFlow, PlainAndZippedBooksLandOnThePenAndCanBeFetchedAgain)
+{
+    const std::string largeHeader = Header("Large");
+    ASSERT_FALSE(catalogue.AddPlainBook(L"large", L"语文/Large", largeHeader, BookBytes("Large", kLargeBook)).empty());
+    ASSERT_TRUE(catalogue.AddZippedBook(L"three", L"英语/Three", Fixture(L"three.bhd.zip"), Fixture(L"three.bda.zip")));
+    Start();
+
+    Search(L"large three");
+    ASSERT_EQ(2, window->ListCount(IDC_SELECTION_LIST));
+    PROCESS_MEMORY_COUNTERS before{};
+    ASSERT_TRUE(::GetProcessMemoryInfo(tool.Handle(), &before, sizeof before));
+    Download();
+    WaitForRunEnd();
+    PROCESS_MEMORY_COUNTERS after{};
+    ASSERT_TRUE(::GetProcessMemoryInfo(tool.Handle(), &after, sizeof after));
+    EXPECT_LT(after.PeakWorkingSetSize - before.PeakWorkingSetSize, size_t{16} << 20) << "the book was not streamed";
+
+    const Names written = {L"B.via", L"C.via", L"Large.via", L"a.via"};
+    EXPECT_TRUE(WaitForDeviceList(written));
+    EXPECT_EQ(written, PenBooks()) << "the header without data gives no book";
+    EXPECT_TRUE(IsBook(OnPen(L"Large"), largeHeader, catalogue.File(L"large.bda")));
+    const struct {
+        const char* header;
+        const char* data;
+        size_t size;
+    } pairs[] = {{"A", "a", 5000}, {"B", "B", 6000}, {"C", "C", 7000}};
+    for (const auto& pair : pairs) {
+        EXPECT_EQ(FixtureContent("header", pair.header, 608) + FixtureContent("data", pair.data, pair.size),
+                  ReadFileBytes(OnPen(std::wstring(pair.data, pair.data + 1))))
+            << pair.data;
+    }
+    EXPECT_EQ(Names{}, FilesNamedLike(install->Temp(L""), L".bhd")) << "headers are not kept";
+    EXPECT_EQ(L"", MessageWindowText());
+
+    // The second run: the data is no longer served and the header changed,
+    // so only reused data files and fresh headers give these books.
+    ASSERT_TRUE(::DeleteFileW(catalogue.File(L"large.bda").c_str()));
+    ASSERT_TRUE(::DeleteFileW(catalogue.File(L"three.bda.zip").c_str()));
+    const std::string newHeader = Header("Large, second edition");
+    ASSERT_TRUE(WriteFileBytes(catalogue.File(L"large.bhd"), newHeader));
+    for (const std::wstring& name : written) ASSERT_TRUE(::DeleteFileW((pen / (L"VYR\\" + name)).c_str()));
+
+    Search(L"large three");
+    // The window still lists the books it wrote, so it asks before replacing.
+    EXPECT_EQ(std::wstring(kReplaceQuestion) + L"\r\n0 large\r\n", DownloadAnswering(IDOK));
+    WaitForRunEnd();
+    EXPECT_TRUE(WaitForDeviceList(written));
+    EXPECT_EQ(written, PenBooks());
+    EXPECT_TRUE(IsBook(OnPen(L"Large"), newHeader, install->Temp(L"Large.bda")));
+    EXPECT_TRUE(IsBook(OnPen(L"a"), FixtureContent("header", "A", 700), install->Temp(L"Three.bda\\a.bda")));
+    EXPECT_EQ(0u, Occurrences(Log(), L"失败")) << Utf8(Log());
+}
+
+TEST_F(UserFlow, CancelDuringTheDataTransferKeepsThePartAndTheNextRunFetchesAgain)
+{
+    const std::string header = Header("Slow");
+    ASSERT_FALSE(catalogue.AddPlainBook(L"slow", L"语文/Slow", header, BookBytes("Slow", kSlowBook),
+                                        Catalogue::Speed::Throttled)
+                     .empty());
+    Start();
+    Search(L"slow");
+    Download();
+    const std::wstring part = install->Temp(L"Slow.bda.tmp");
+    ASSERT_TRUE(WaitUntil(kRunMs, [&] { return SizeOf(part) > 0; })) << "the data transfer did not start";
+    ASSERT_TRUE(window->Press(IDC_CANCEL_BUTTON));
+    WaitForRunEnd();
+
+    EXPECT_TRUE(window->IsEnabled(IDC_DOWNLOAD_BUTTON));
+    EXPECT_TRUE(FileExists(part));
+    EXPECT_LT(SizeOf(part), kSlowBook);
+    EXPECT_FALSE(FileExists(install->Temp(L"Slow.bda")));
+    EXPECT_EQ(Names{}, PenBooks());
+    EXPECT_EQ(0u, Occurrences(Log(), L"失败")) << "a cancel is no failure: " << Utf8(Log());
+
+    Download();
+    WaitForRunEnd();
+    EXPECT_TRUE(WaitForDeviceList({L"Slow.via"}));
+    EXPECT_TRUE(IsBook(OnPen(L"Slow"), header, catalogue.File(L"slow.bda")));
+    EXPECT_FALSE(FileExists(part));
+}
+
+// The pen pulled out while the book is copied onto it, and, once it is back,
+// while the data of the next book arrives: no book file is left half
+// written, and the tool goes on.
+TEST_F(UserFlow, PenPulledOutStopsTheRunWithoutAHalfBookAndTheToolGoesOn)
+{
+    ASSERT_FALSE(catalogue.AddPlainBook(L"large", L"语文/Large", Header("Large"), BookBytes("Large", kLargeBook)).empty());
+    ASSERT_FALSE(catalogue.AddPlainBook(L"slow", L"数学/Slow", Header("Slow"), BookBytes("Slow", kSlowBook),
+                                        Catalogue::Speed::Throttled)
+                     .empty());
+    Start();
+
+    Search(L"large");
+    Download();
+    // The copy onto the pen follows at once when the data file takes its name.
+    ASSERT_TRUE(WaitUntil(kRunMs, [&] { return FileExists(install->Temp(L"Large.bda")); }));
+    PullPen();
+    WaitForRunEnd();
+    EXPECT_TRUE(WaitForLog(kPenGone));
+    EXPECT_EQ(Names{}, PenBooks());
+    EXPECT_EQ(Names{}, window->TreePaths());
+    EXPECT_EQ(0, window->ListCount(IDC_DEVICE_LIST));
+
+    PlugPenIn();
+    ASSERT_TRUE(WaitForLog(kPenFound, 2));
+    ASSERT_TRUE(WaitUntil(kStartMs, [this] { return !window->TreePaths().empty(); }));
+    Search(L"slow");
+    Download();
+    ASSERT_TRUE(WaitUntil(kRunMs, [&] { return SizeOf(install->Temp(L"Slow.bda.tmp")) > 0; }));
+    PullPen();
+    WaitForRunEnd();
+    EXPECT_TRUE(WaitForLog(kPenGone, 2));
+    EXPECT_EQ(Names{}, PenBooks());
+    EXPECT_TRUE(FileExists(install->Temp(L"Slow.bda.tmp")));
+    EXPECT_FALSE(FileExists(install->Temp(L"Slow.bda")));
+
+    PlugPenIn();
+    EXPECT_TRUE(WaitForLog(kPenFound, 3));
+}
+
+TEST_F(UserFlow, BookMissingOnTheServerIsReportedAndTheOthersAreWritten)
+{
+    ASSERT_FALSE(catalogue.AddPlainBook(L"a", L"语文/BookA", Header("A"), BookBytes("A", 3000)).empty());
+    catalogue.ListMissingBook(L"b", L"语文/BookB", 3608);
+    ASSERT_FALSE(catalogue.AddPlainBook(L"c", L"语文/BookC", Header("C"), BookBytes("C", 4000)).empty());
+    Start();
+    Search(L"book");
+    ASSERT_EQ(3, window->ListCount(IDC_SELECTION_LIST));
+    Download();
+    WaitForRunEnd();
+
+    EXPECT_TRUE(WaitForDeviceList({L"BookA.via", L"BookC.via"}));
+    EXPECT_EQ((Names{L"BookA.via", L"BookC.via"}), PenBooks());
+    EXPECT_TRUE(IsBook(OnPen(L"BookC"), Header("C"), catalogue.File(L"c.bda")));
+    const std::wstring failure = BookFailedLine(L"语文/BookB");
+    EXPECT_NE(std::wstring::npos, Log().find(failure + L"\r\n")) << Utf8(Log());
+    EXPECT_EQ(failure + L"\r\n", MessageWindowText()) << "the message window shows the failure";
+}
+
+TEST_F(UserFlow, UnreachableServerFailsTheBookWithTheSendFailure)
+{
+    const std::wstring serverName = catalogue.AddPlainBook(L"lone", L"语文/Lone", Header("Lone"), "data");
+    ASSERT_FALSE(serverName.empty());
+    ServerDoorway doorway(static_cast<unsigned short>(std::stoul(EnvironmentText(L"VYR3_HTTPS_PORT"))));
+    ASSERT_TRUE(doorway.IsOpen());
+    Start(L"https://localhost:" + std::to_wstring(doorway.Port()) + catalogue.ServerPath());
+
+    // The book list came through the doorway; now the server is gone.
+    doorway.Close();
+    Search(L"lone");
+    Download();
+    WaitForRunEnd();
+
+    const std::wstring sendFailure = L"下载文件 " + serverName + L" 失败，请检查网络连接!";
+    const std::wstring expected = sendFailure + L"\r\n" + BookFailedLine(L"语文/Lone") + L"\r\n";
+    EXPECT_NE(std::wstring::npos, Log().find(expected)) << Utf8(Log());
+    EXPECT_TRUE(WaitUntil(kStartMs, [&] { return MessageWindowText() == expected; })) << Utf8(MessageWindowText());
+    EXPECT_EQ(Names{}, PenBooks());
+}
+
+TEST_F(UserFlow, ReplaceQuestionAnsweredNoKeepsTheBookOnThePen)
+{
+    const std::string oldBook = Header("Old") + "the pen's own copy";
+    PutOnPen(L"Old", oldBook);
+    ASSERT_FALSE(catalogue.AddPlainBook(L"old", L"语文/Old", Header("Old, new edition"), "new data").empty());
+    ASSERT_FALSE(catalogue.AddPlainBook(L"new", L"语文/New", Header("New"), BookBytes("New", 5000)).empty());
+    Start();
+    ASSERT_TRUE(WaitForDeviceList({L"Old.via"}));
+
+    Search(L"语文");
+    ASSERT_EQ(2, window->ListCount(IDC_SELECTION_LIST));
+    EXPECT_EQ(std::wstring(kReplaceQuestion) + L"\r\n0 old\r\n", DownloadAnswering(IDCANCEL));
+    EXPECT_EQ(Names{L"语文/New"}, window->ListColumn(IDC_SELECTION_LIST, 0));
+    EXPECT_EQ(Names{L"语文/New"}, window->CheckedTreePaths());
+    WaitForRunEnd();
+
+    EXPECT_TRUE(WaitForDeviceList({L"New.via", L"Old.via"}));
+    EXPECT_EQ(oldBook, ReadFileBytes(OnPen(L"Old")));
+    EXPECT_TRUE(IsBook(OnPen(L"New"), Header("New"), catalogue.File(L"new.bda")));
+}
+
+} // namespace

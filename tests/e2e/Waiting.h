@@ -1,0 +1,17 @@
+#pragma once
+// Waits on a condition of another process with a deadline, polling: the
+// tool under test gives no event to wait on from outside.
+#include <windows.h>
+
+constexpr DWORD kPollMs = 50;
+
+template <typename Condition>
+bool WaitUntil(DWORD timeoutMs, Condition condition)
+{
+    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (condition()) return true;
+        if (::GetTickCount64() >= deadline) return false;
+        ::Sleep(kPollMs);
+    }
+}
