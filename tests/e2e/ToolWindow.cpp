@@ -66,6 +66,22 @@ LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return static_cast<LRESULT>(result);
 }
 
+// The screen's device context, released on every path.
+class ScreenDC {
+public:
+    ScreenDC() : m_dc(::GetDC(nullptr)) {}
+    ~ScreenDC()
+    {
+        if (m_dc != nullptr) ::ReleaseDC(nullptr, m_dc);
+    }
+    ScreenDC(const ScreenDC&) = delete;
+    ScreenDC& operator=(const ScreenDC&) = delete;
+    HDC get() const { return m_dc; }
+
+private:
+    HDC m_dc;
+};
+
 struct DialogSearch {
     DWORD processId;
     HWND found;
@@ -213,6 +229,27 @@ std::vector<std::wstring> ToolWindow::ListColumn(int listId, int column) const
         texts.emplace_back(text, length < kTextCapacity ? length : kTextCapacity - 1);
     }
     return texts;
+}
+
+RECT ToolWindow::CellOnScreen(int listId, int row, int column) const
+{
+    RECT cell{};
+    HWND list = ::GetDlgItem(m_window, listId);
+    RemoteBuffer remote(m_process.get(), sizeof cell);
+    cell.top = column;
+    cell.left = LVIR_BOUNDS;
+    if (list == nullptr || !remote.IsValid() || !remote.Write(0, &cell, sizeof cell) ||
+        SendTo(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.At(0))) == 0 ||
+        !remote.Read(0, &cell, sizeof cell))
+        return RECT{};
+    ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&cell), 2);
+    return cell;
+}
+
+COLORREF ToolWindow::ScreenPixel(POINT point)
+{
+    ScreenDC screen;
+    return screen.get() != nullptr ? ::GetPixel(screen.get(), point.x, point.y) : CLR_INVALID;
 }
 
 bool ToolWindow::SendDeviceChange(WPARAM event, wchar_t letter) const

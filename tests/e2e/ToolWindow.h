@@ -37,6 +37,11 @@ public:
     int ListCount(int listId) const;
     std::vector<std::wstring> ListColumn(int listId, int column) const;
 
+    // Where a cell of a list lies on the screen.
+    RECT CellOnScreen(int listId, int row, int column) const;
+    // The colour the screen shows at a point: what a user sees of a drawn cell.
+    static COLORREF ScreenPixel(POINT point);
+
     // WM_DEVICECHANGE with a volume record for the drive letter.
     bool SendDeviceChange(WPARAM event, wchar_t letter) const;
 

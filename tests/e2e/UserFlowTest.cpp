@@ -10,6 +10,7 @@
 #include <psapi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,11 @@ const wchar_t kChangeSeen[] = L"监测到设备连接变动信息";
 const wchar_t kPenFound[] = L"设备连接正常";
 const wchar_t kPenGone[] = L"设备断开连接";
 const wchar_t kReplaceQuestion[] = L"下列文件已经在设备中存在，是否替换？";
+
+// The selection list draws a book's progress as a bar of this colour inside
+// a raised and sunken edge, one pixel inside its cell.
+constexpr COLORREF kProgressFill = RGB(40, 60, 30);
+constexpr int kBarInset = 3;
 
 std::wstring BookFailedLine(const std::wstring& displayPath)
 {
@@ -164,6 +170,18 @@ protected:
     {
         HWND dialog = window->MessageDialog();
         return dialog != nullptr ? WindowText(::GetDlgItem(dialog, IDC_WIDGET_TEXT)) : std::wstring();
+    }
+
+    // Whether the progress bar of a selection row is filled at `part` of its
+    // width, read from the screen along the bar's top inner line, which the
+    // centred caption leaves free.
+    bool BarFilledAt(int row, double part) const
+    {
+        const RECT cell = window->CellOnScreen(IDC_SELECTION_LIST, row, 1);
+        const int left = cell.left + kBarInset;
+        const int width = cell.right - kBarInset - left;
+        const POINT point{left + std::min(width - 1, static_cast<int>(part * width)), cell.top + kBarInset};
+        return width > 0 && ToolWindow::ScreenPixel(point) == kProgressFill;
     }
 
     std::wstring OnPen(const std::wstring& title) const { return pen / (L"VYR\\" + title + L".via"); }
@@ -351,11 +369,20 @@ TEST_F(UserFlow, BookMissingOnTheServerIsReportedAndTheOthersAreWritten)
 {
     ASSERT_FALSE(catalogue.AddPlainBook(L"a", L"语文/BookA", Header("A"), BookBytes("A", 3000)).empty());
     catalogue.ListMissingBook(L"b", L"语文/BookB", 3608);
-    ASSERT_FALSE(catalogue.AddPlainBook(L"c", L"语文/BookC", Header("C"), BookBytes("C", 4000)).empty());
+    ASSERT_FALSE(catalogue.AddPlainBook(L"c", L"语文/BookC", Header("C"), BookBytes("C", kSlowBook),
+                                        Catalogue::Speed::Throttled)
+                     .empty());
     Start();
     Search(L"book");
     ASSERT_EQ(3, window->ListCount(IDC_SELECTION_LIST));
     Download();
+
+    // While the last book arrives, the first shows its bar full and the last
+    // one growing.
+    ASSERT_TRUE(WaitUntil(kRunMs, [&] { return SizeOf(install->Temp(L"BookC.bda.tmp")) > kSlowBook / 4; }));
+    EXPECT_TRUE(WaitUntil(kStartMs, [&] { return BarFilledAt(0, 1.0) && BarFilledAt(2, 0.0); }))
+        << "the first book's progress did not reach 100";
+    EXPECT_FALSE(BarFilledAt(2, 1.0));
     WaitForRunEnd();
 
     EXPECT_TRUE(WaitForDeviceList({L"BookA.via", L"BookC.via"}));
