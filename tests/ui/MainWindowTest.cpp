@@ -204,6 +204,28 @@ TEST_F(MainWindow, TreeSharesFoldersInOrderOfFirstAppearanceIgnoringCase)
     EXPECT_TRUE(Selection().empty());
 }
 
+// Thousands of books: the window is free again within seconds, every folder
+// is open down to the last book, and the tree shows its top.
+TEST_F(MainWindow, LargeBookListFillsTheTreeAtOnce)
+{
+    C_FileDataMgr& list = context().Store().serverList;
+    list.Clear();
+    const int books = 5000;
+    for (int i = 0; i < books; ++i) {
+        C_FileData& record = list.AddNew();
+        record.SetDisplayPath(L"科目" + std::to_wstring(i / 1000) + L"/单元" + std::to_wstring(i / 10) + L"/课文" +
+                              std::to_wstring(i));
+        record.SetServerName(L"/b" + std::to_wstring(i));
+        record.SetSizeText(L"1");
+    }
+    const ULONGLONG start = ::GetTickCount64();
+    Status(kStatusBookListDone);
+    EXPECT_LT(::GetTickCount64() - start, 10000u);
+    EXPECT_EQ(TreeView_GetCount(tree()), static_cast<UINT>(5 + 500 + books));
+    EXPECT_EQ(TreeView_GetFirstVisible(tree()), TreeView_GetRoot(tree()));
+    EXPECT_EQ(ItemText(TreeView_GetLastVisible(tree())), L"课文4999");
+}
+
 TEST_F(MainWindow, TickingAFolderSelectsEveryBookBelowItOnce)
 {
     ServeBooks(kCatalogue);

@@ -35,6 +35,9 @@ HTREEITEM FirstChild(HWND tree, HTREEITEM parent)
 void C_ToolMainUIDlg::FillBookTree()
 {
     HWND tree = m_bookTree.Tree();
+    // The tree lays itself out and repaints once, when it is complete: done
+    // for every item, a list of thousands of books keeps the window busy for minutes.
+    ::SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
     TreeView_DeleteAllItems(tree);
     C_FileDataMgr& books = m_context.Store().serverList;
     for (size_t i = 0; i < books.Count(); ++i) {
@@ -49,6 +52,8 @@ void C_ToolMainUIDlg::FillBookTree()
         TreeView_Expand(tree, item, TVE_EXPAND);
     }
     if (HTREEITEM root = TreeView_GetRoot(tree)) TreeView_Expand(tree, root, TVE_EXPAND);
+    ::SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
+    ::RedrawWindow(tree, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
 }
 
 HTREEITEM C_ToolMainUIDlg::InsertTreePath(const std::wstring& path, size_t position, HTREEITEM parent)
