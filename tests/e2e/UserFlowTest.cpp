@@ -37,7 +37,7 @@ using Names = std::vector<std::wstring>;
 constexpr DWORD kStartMs = 40000;
 constexpr DWORD kRunMs = 120000;
 constexpr DWORD kCloseMs = 20000;
-constexpr size_t kLargeBook = 40u << 20;
+constexpr size_t kLargeBook = 24u << 20;
 constexpr size_t kSlowBook = 5u << 20;  // two and a half seconds at the throttled rate
 const char kModelCharacters[] = "ABC";
 const wchar_t kModel[] = L"VT-ABC";
@@ -97,12 +97,12 @@ protected:
 
     // Starts the installed tool and waits until it found the pen and shows
     // the books of its model.
-    void Start(const std::wstring& serverUrl = {})
+    void Start(const std::wstring& serverUrl = {}, const std::wstring& versionUrl = {})
     {
         ASSERT_TRUE(catalogue.Publish());
         install = std::make_unique<InstallFolder>(InstallSettings{serverUrl.empty() ? catalogue.ServerUrl() : serverUrl,
-                                                                  catalogue.VersionUrl(), Catalogue::kVersion, letter,
-                                                                  kModelCharacters});
+                                                                  versionUrl.empty() ? catalogue.VersionUrl() : versionUrl,
+                                                                  Catalogue::kVersion, letter, kModelCharacters});
         ASSERT_TRUE(install->IsComplete());
         ASSERT_TRUE(tool.Start(install->Program(), L"", install->Path()));
         window = std::make_unique<ToolWindow>(tool.Id(), kStartMs);
@@ -433,6 +433,66 @@ TEST_F(UserFlow, ReplaceQuestionAnsweredNoKeepsTheBookOnThePen)
     EXPECT_TRUE(WaitForDeviceList({L"New.via", L"Old.via"}));
     EXPECT_EQ(oldBook, ReadFileBytes(OnPen(L"Old")));
     EXPECT_TRUE(IsBook(OnPen(L"New"), Header("New"), catalogue.File(L"new.bda")));
+}
+
+// A book file that cannot be created on the pen (a folder holds its name),
+// then a book folder that cannot be made (a file holds its name): each is
+// reported, and nothing else changes on the pen.
+TEST_F(UserFlow, BooksThePenRefusesAreReported)
+{
+    ASSERT_TRUE(::CreateDirectoryW((pen / L"VYR").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(OnPen(L"Taken").c_str(), nullptr));
+    ASSERT_FALSE(catalogue.AddPlainBook(L"taken", L"语文/Taken", Header("Taken"), "data").empty());
+    ASSERT_FALSE(catalogue.AddPlainBook(L"new", L"语文/New", Header("New"), "new book").empty());
+    Start();
+
+    Search(L"taken");
+    EXPECT_EQ(std::wstring(kReplaceQuestion) + L"\r\n0 taken\r\n", DownloadAnswering(IDOK));
+    WaitForRunEnd();
+    EXPECT_NE(std::wstring::npos, Log().find(L"创建文件 '语文/Taken' 失败!\r\n")) << Utf8(Log());
+    EXPECT_TRUE(WaitUntil(kStartMs, [&] { return MessageWindowText() == L"向设备中下载文件 语文/Taken 失败!\r\n"; }))
+        << Utf8(MessageWindowText());
+    EXPECT_EQ(Names{}, FilesNamedLike(pen.Path(), L".part")) << "the refused copy is cleared away";
+
+    // A file holds the book folder's name.
+    ASSERT_TRUE(DeleteTree(pen / L"VYR"));
+    ASSERT_TRUE(WriteFileBytes(pen / L"VYR", "not a folder"));
+    Search(L"new");
+    Download();
+    WaitForRunEnd();
+    const std::wstring folderFailure = L"创建文件夹 " + std::wstring(1, letter) + L":/VYR";
+    EXPECT_NE(std::wstring::npos, Log().find(folderFailure)) << Utf8(Log());
+    EXPECT_NE(std::wstring::npos, MessageWindowText().find(L"向设备中下载文件 " + std::wstring(1, letter) + L":/VYR"))
+        << Utf8(MessageWindowText());
+    EXPECT_EQ("not a folder", ReadFileBytes(pen / L"VYR"));
+}
+
+// Closing the window while a book arrives, or while the update check waits
+// for a server that never answers: the program ends, without a hang.
+TEST_F(UserFlow, ClosingTheWindowDuringADownloadEndsTheProgram)
+{
+    ASSERT_FALSE(catalogue.AddPlainBook(L"slow", L"语文/Slow", Header("Slow"), BookBytes("Slow", kSlowBook),
+                                        Catalogue::Speed::Throttled)
+                     .empty());
+    Start();
+    Search(L"slow");
+    Download();
+    ASSERT_TRUE(WaitUntil(kRunMs, [&] { return SizeOf(install->Temp(L"Slow.bda.tmp")) > 0; }));
+    ::PostMessageW(window->Handle(), WM_CLOSE, 0, 0);
+    DWORD code = 1;
+    EXPECT_TRUE(tool.WaitForExit(kCloseMs, &code)) << "the program did not end";
+    EXPECT_EQ(0u, code);
+    EXPECT_EQ(Names{}, PenBooks());
+}
+
+TEST_F(UserFlow, ClosingTheWindowDuringTheUpdateCheckEndsTheProgram)
+{
+    ASSERT_FALSE(catalogue.AddPlainBook(L"lesson", L"语文/Lesson", Header("Lesson"), "data").empty());
+    Start({}, ScriptedUrl(L"/silent/version.ini"));
+    ::PostMessageW(window->Handle(), WM_CLOSE, 0, 0);
+    DWORD code = 1;
+    EXPECT_TRUE(tool.WaitForExit(kCloseMs, &code)) << "the program did not end";
+    EXPECT_EQ(0u, code);
 }
 
 } // namespace
