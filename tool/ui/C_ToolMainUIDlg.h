@@ -5,7 +5,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ColumnTree.h"
 #include "platform/QuickList.h"
@@ -97,6 +100,9 @@ private:
     C_UpdateToolBar m_updateBar;
     C_MessageDialog m_messageWindow;
     I_PiPluginFacade* m_facade = nullptr;
+    // While the tree is filled: each item's children with their texts, in
+    // order; comparing here spares the control a round trip per child.
+    std::map<HTREEITEM, std::vector<std::pair<std::wstring, HTREEITEM>>> m_fillChildren;
     // Last, so it is destroyed first: the engine stops before the controls go.
     C_ToolContext m_context;
 };

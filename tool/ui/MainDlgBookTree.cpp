@@ -39,6 +39,7 @@ void C_ToolMainUIDlg::FillBookTree()
     // for every item, a list of thousands of books keeps the window busy for minutes.
     ::SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
     TreeView_DeleteAllItems(tree);
+    m_fillChildren.clear();
     C_FileDataMgr& books = m_context.Store().serverList;
     for (size_t i = 0; i < books.Count(); ++i) {
         C_FileData& book = books.At(i);
@@ -52,6 +53,7 @@ void C_ToolMainUIDlg::FillBookTree()
         TreeView_Expand(tree, item, TVE_EXPAND);
     }
     if (HTREEITEM root = TreeView_GetRoot(tree)) TreeView_Expand(tree, root, TVE_EXPAND);
+    m_fillChildren.clear();
     ::SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
     ::RedrawWindow(tree, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
 }
@@ -65,9 +67,9 @@ HTREEITEM C_ToolMainUIDlg::InsertTreePath(const std::wstring& path, size_t posit
     std::wstring component = path.substr(position, end - position);
 
     HWND tree = m_bookTree.Tree();
-    for (HTREEITEM child = FirstChild(tree, parent); child != nullptr; child = TreeView_GetNextSibling(tree, child)) {
-        if (::lstrcmpiW(TextOf(tree, child).c_str(), component.c_str()) == 0)
-            return InsertTreePath(path, end, child);
+    std::vector<std::pair<std::wstring, HTREEITEM>>& children = m_fillChildren[parent];
+    for (const auto& child : children) {
+        if (::lstrcmpiW(child.first.c_str(), component.c_str()) == 0) return InsertTreePath(path, end, child.second);
     }
     TVINSERTSTRUCTW insert = {};
     insert.hParent = parent;
@@ -76,6 +78,7 @@ HTREEITEM C_ToolMainUIDlg::InsertTreePath(const std::wstring& path, size_t posit
     insert.item.pszText = component.data();
     insert.item.lParam = 0;
     HTREEITEM added = TreeView_InsertItem(tree, &insert);
+    children.emplace_back(component, added);
     HTREEITEM last = InsertTreePath(path, end, added);
     if (parent != TVI_ROOT) TreeView_Expand(tree, parent, TVE_EXPAND);
     return last;
