@@ -19,6 +19,8 @@ RUNS=${BENCH_RUNS:-5}
 LARGE_MB=${BENCH_LARGE_MB:-1024}
 BOOK_MB=${BENCH_BOOK_MB:-200}
 SMALL_MB=20
+# The file that the copy and transfer steps are timed with.
+STEP_MB=50
 # The 20,000 books of the list, and the plain book the window downloads.
 LIST_BOOKS=20000
 
@@ -62,6 +64,7 @@ log "making the book files"
 make_book big "$BOOK_MB"
 make_book small "$SMALL_MB"
 make_book large "$LARGE_MB"
+make_book step "$STEP_MB"
 python3 - "$FIXTURES" "$LIST_BOOKS" "$RUNS" "$BOOK_MB" <<'EOF'
 import os, sys, zipfile
 folder, books, runs, book_mb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
@@ -107,8 +110,8 @@ for run in $(seq "$RUNS"); do
   run_bench base_plain BaselineInstall /bench/big.bhd /bench/big.bda
   run_bench tool_zip ToolInstallBench bench/zbig.zip "$BOOK_SIZE" Big
   run_bench base_zip BaselineInstall /bench/zbig.bhd.zip /bench/zbig.bda.zip
-  run_bench copy_step CopyStepBench "$(https_windows_path "$FIXTURES/big.bda")"
-  run_bench read_step ReadStepBench /bench/big.bda
+  run_bench copy_step CopyStepBench "$(https_windows_path "$FIXTURES/step.bda")"
+  run_bench read_step ReadStepBench /bench/step.bda
 done
 
 log "peak memory: ${SMALL_MB} MiB and ${LARGE_MB} MiB books"
@@ -119,9 +122,9 @@ log "main window: book list, download and device scan"
 run_bench window MainWindowBench "$RUNS"
 
 RESULTS="$BUILD_ROOT/results.md"
-python3 - "$RAW" "$RESULTS" "$RUNS" "$BOOK_MB" "$SMALL_MB" "$LARGE_MB" "$LIST_BOOKS" <<'EOF'
+python3 - "$RAW" "$RESULTS" "$RUNS" "$BOOK_MB" "$SMALL_MB" "$LARGE_MB" "$LIST_BOOKS" "$STEP_MB" <<'EOF'
 import statistics, sys, datetime, platform
-raw, out, runs, book_mb, small_mb, large_mb, list_books = sys.argv[1], sys.argv[2], *map(int, sys.argv[3:])
+raw, out, runs, book_mb, small_mb, large_mb, list_books, step_mb = sys.argv[1], sys.argv[2], *map(int, sys.argv[3:])
 values = {}
 for line in open(raw):
     label, name, value = line.split()
@@ -146,13 +149,13 @@ for kind, title in (("plain", "plain book"), ("zip", "zipped book")):
         f"transfer {med(f'base_{kind}', 'transfer_seconds'):.2f} s, CopyFileW {med(f'base_{kind}', 'copy_seconds'):.2f} s")
     row(f"Install {book_mb} MiB {title}: ratio tool / yardstick", f"{tool / base:.2f}")
 with_test, without = med("copy_step", "with_presence_test_seconds"), med("copy_step", "without_presence_test_seconds")
-row(f"Copy {book_mb} MiB onto the pen, 4 KiB chunks with presence test", f"{with_test:.2f} s",
-    f"{med('copy_step', 'presence_tests') / book_mb:.0f} tests per MiB, {med('copy_step', 'presence_test_microseconds'):.0f} µs each")
-row(f"Copy {book_mb} MiB onto the pen, 4 KiB chunks without presence test", f"{without:.2f} s")
-row(f"Copy {book_mb} MiB onto the pen, CopyFileW", f"{med('copy_step', 'copyfile_seconds'):.2f} s")
+row(f"Copy {step_mb} MiB onto the pen, 4 KiB chunks with presence test", f"{with_test:.2f} s",
+    f"{med('copy_step', 'presence_tests') / step_mb:.0f} tests per MiB, {med('copy_step', 'presence_test_microseconds'):.0f} µs each")
+row(f"Copy {step_mb} MiB onto the pen, 4 KiB chunks without presence test", f"{without:.2f} s")
+row(f"Copy {step_mb} MiB onto the pen, CopyFileW", f"{med('copy_step', 'copyfile_seconds'):.2f} s")
 for name, what in (("raw_64k_seconds", "WinHTTP reads of 64 KiB"), ("raw_8k_seconds", "WinHTTP reads of 8 KiB"),
                    ("client_8k_seconds", "the tool's client (8 KiB reads, status and headers queried each)")):
-    row(f"Receive {book_mb} MiB, {what}", f"{med('read_step', name):.2f} s")
+    row(f"Receive {step_mb} MiB, {what}", f"{med('read_step', name):.2f} s")
 for label, mb in (("mem_small", small_mb), ("mem_large", large_mb)):
     row(f"Peak memory installing a {mb} MiB book", f"{med(label, 'peak_working_set') / MiB:.1f} MiB working set",
         f"{med(label, 'peak_pagefile') / MiB:.1f} MiB pagefile; {mb / med(label, 'seconds'):.1f} MiB/s")

@@ -47,6 +47,8 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc != 2) return 1;
     double seconds = 0;
+    // The first fetch also pays for a cold file cache and TLS set-up: untimed.
+    if (!TimeRaw(argv[1], 64 * 1024, seconds)) return 2;
     if (!TimeRaw(argv[1], 64 * 1024, seconds)) return 2;
     Report("raw_64k_seconds", seconds);
     if (!TimeRaw(argv[1], 8 * 1024, seconds)) return 3;

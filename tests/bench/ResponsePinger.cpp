@@ -27,7 +27,7 @@ double ResponsePinger::LongestAnswer(double from, double to) const
     std::lock_guard<std::mutex> lock(m_mutex);
     double longest = 0;
     for (const Ping& ping : m_pings)
-        if (ping.sent <= to && ping.sent + ping.seconds >= from) longest = std::max(longest, ping.seconds);
+        if (ping.sent >= from && ping.sent <= to) longest = std::max(longest, ping.seconds);
     return longest;
 }
 

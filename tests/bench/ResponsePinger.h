@@ -19,7 +19,7 @@ public:
     ResponsePinger(const ResponsePinger&) = delete;
     ResponsePinger& operator=(const ResponsePinger&) = delete;
 
-    // The longest answer among the pings that overlap [from, to] (Now() times), in seconds.
+    // The longest answer to the pings sent within [from, to] (Now() times), in seconds.
     double LongestAnswer(double from, double to) const;
 
 private:
