@@ -73,7 +73,13 @@ bool C_DeviceMgr::FindPen()
         m_serialInfo->SetChipModel(m_handle, static_cast<wchar_t>(m_driveLetterByte), kChipModelText);
         m_driveLetter = entry[0];
         ReadIdentity();
-        if (!m_modelName.empty()) return true;
+        if (!m_modelName.empty()) {
+            DWORD serial = 0;
+            m_volumeKnown = ::GetVolumeInformationW(RootPath().c_str(), nullptr, 0, &serial, nullptr, nullptr,
+                                                    nullptr, 0) != FALSE;
+            m_volumeSerial = serial;
+            return true;
+        }
     }
     return false;
 }
@@ -81,7 +87,7 @@ bool C_DeviceMgr::FindPen()
 void C_DeviceMgr::CheckRemoval()
 {
     if (!Present()) return;
-    if (IsRemovable(RootPath())) return;
+    if (IsRemovable(RootPath()) && IsSameVolume()) return;
     m_present = 0;
     Scan();
 }
@@ -89,6 +95,14 @@ void C_DeviceMgr::CheckRemoval()
 bool C_DeviceMgr::IsPresent() const
 {
     return Present() && IsRemovable(RootPath());
+}
+
+bool C_DeviceMgr::IsSameVolume() const
+{
+    if (!m_volumeKnown) return true;
+    DWORD serial = 0;
+    return ::GetVolumeInformationW(RootPath().c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) &&
+           serial == m_volumeSerial;
 }
 
 int C_DeviceMgr::QueryChipModel(char driveLetterByte, uint16_t& controllerModel)

@@ -31,6 +31,10 @@ public:
     bool FindPen();
     void CheckRemoval();
     bool IsPresent() const;
+    // Whether the drive under the pen's letter is still the volume the pen
+    // was found on: another stick may take the letter of a pen pulled out.
+    // True when the pen's volume serial number could not be read.
+    bool IsSameVolume() const;
 
     int QueryChipModel(char driveLetterByte, uint16_t& controllerModel);
     void ReadIdentity();
@@ -66,4 +70,6 @@ private:
     uint16_t m_controllerModel = 0;
     char m_driveLetterByte = '\0';
     std::wstring m_modelName;
+    uint32_t m_volumeSerial = 0;
+    bool m_volumeKnown = false;
 };

@@ -39,7 +39,8 @@ void C_DeviceMgr::WriteBookToPen(const C_FileData& record)
     }
     // A zip record stands for its archives; their books are written one by one.
     if (!record.HeaderDone() || !record.DataDone() || record.IsZip()) return;
-    if (!IsPresent()) {
+    // A stick that took the letter of the pen pulled out gets nothing.
+    if (!IsPresent() || !IsSameVolume()) {
         PostStatus(context, kStatusDeviceGone);
         return;
     }

@@ -105,9 +105,12 @@ bool CUnzipper::WriteCurrentEntry(const std::wstring& path, uint32_t dosDate) {
     UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
+    unz_file_info64 announced{};
+    if (unzGetCurrentFileInfo64(m_archive, &announced, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
     if (unzOpenCurrentFile(m_archive) != UNZ_OK) return false;
     std::vector<char> chunk(kChunkSize);
     bool ok = true;
+    ZPOS64_T total = 0;
     for (;;) {
         const int read = unzReadCurrentFile(m_archive, chunk.data(), kChunkSize);
         if (read < 0) {
@@ -121,9 +124,12 @@ bool CUnzipper::WriteCurrentEntry(const std::wstring& path, uint32_t dosDate) {
             ok = false;
             break;
         }
+        total += static_cast<ZPOS64_T>(read);
     }
-    // Closing the entry checks its CRC once it was read to the end.
-    if (unzCloseCurrentFile(m_archive) != UNZ_OK) ok = false;
+    // Closing the entry checks its CRC once it was read to the end; an entry
+    // whose data ends before its announced size is never checked, so it is
+    // measured here.
+    if (unzCloseCurrentFile(m_archive) != UNZ_OK || total != announced.uncompressed_size) ok = false;
     if (!ok) return false;
     FILETIME local{}, utc{};
     if (::DosDateTimeToFileTime(HIWORD(dosDate), LOWORD(dosDate), &local) && ::LocalFileTimeToFileTime(&local, &utc))

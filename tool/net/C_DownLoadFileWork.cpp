@@ -370,11 +370,11 @@ Step BookDownload::Unpack(const BookFileNames& names) {
     return Step::Done;
 }
 
-// The write reports a pen that went away itself; the run then ends at once,
-// without claiming the book.
+// The write reports a pen that went away (or was replaced by another stick)
+// itself; the run then ends at once, without claiming the book.
 Step BookDownload::WriteToPen(const C_FileData& record) {
     m_context.Device().WriteBookToPen(record);
-    if (m_context.Device().IsPresent()) return Step::Done;
+    if (m_context.Device().IsPresent() && m_context.Device().IsSameVolume()) return Step::Done;
     m_stopStatus = 0;
     return Step::Stopped;
 }

@@ -25,13 +25,27 @@ each with the answer a broken server or network gives:
                                ("forever": until the client goes away), closes
   /chunkedcut/<n>/<path>       chunked transfer of the file that closes after
                                n bytes, inside a chunk
-  /headcut/<path>              closes in the middle of the response head
+  /headcut/<n>/<path>          sends the first n bytes of the response head
+                               for the file, closes
   /redirect/<code>/<rest>      status <code> with Location: /<rest> on this
                                server (/redirect/302/file/a.txt)
+  /pause/<n>/<ms>/<path>       sends the file's first n bytes, then nothing for
+                               <ms> milliseconds, then the rest
+
+A fixture the Windows side cannot make:
+  /fullpen/<name>              makes a fresh folder below the server's scratch
+                               folder (--scratch) whose VYR/<name> is a
+                               symbolic link to /dev/full, so that every write
+                               to that file fails as on a full disk; the body
+                               is the folder's host path. The folder made
+                               before is removed.
 """
 import argparse
 import http.server
+import itertools
 import os
+import re
+import shutil
 import socket
 import ssl
 import sys
@@ -40,7 +54,8 @@ import time
 
 SILENT_LIMIT_S = 120
 # The answers that serve a file, with the number of their own path segments.
-FILE_ANSWERS = {'file': 0, 'typed': 1, 'cutafter': 1, 'stall': 2, 'chunkedcut': 1, 'headcut': 0}
+FILE_ANSWERS = {'file': 0, 'typed': 1, 'cutafter': 1, 'stall': 2, 'chunkedcut': 1, 'headcut': 1, 'pause': 2}
+PLAIN_NAME = re.compile(r'^[A-Za-z0-9_-][A-Za-z0-9._-]*$')
 
 
 def split_path(path, fields):
@@ -88,6 +103,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except OSError:
             pass
 
+    def full_pen(self, name):
+        if not PLAIN_NAME.match(name):
+            self.answer(400, b'<html><head><title>400 Bad Request</title></head></html>\n')
+            return
+        # Wine cannot delete a link to a device: the pen made before goes now.
+        shutil.rmtree(self.server.scratch, ignore_errors=True)
+        folder = os.path.join(self.server.scratch, 'pen-%d' % next(self.server.pens))
+        os.makedirs(os.path.join(folder, 'VYR'))
+        os.symlink('/dev/full', os.path.join(folder, 'VYR', name))
+        self.answer(200, folder.encode('utf-8'), 'text/plain')
+
     def file_answer(self, name, fields):
         """Answers a path that names a served file, or 404 when it names none."""
         split = split_path(self.path, fields)
@@ -110,6 +136,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             self.wait_for_client(SILENT_LIMIT_S if args[1] == 'forever' else int(args[1]) / 1000.0)
             self.close_connection = True
+        elif name == 'pause':
+            self.head(len(body))
+            self.wfile.write(body[:int(args[0])])
+            self.wfile.flush()
+            time.sleep(int(args[1]) / 1000.0)
+            self.wfile.write(body[int(args[0]):])
         elif name == 'chunkedcut':
             self.send_response(200)
             self.send_header('Content-Type', 'application/octet-stream')
@@ -126,7 +158,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(piece + b'\r\n')
             self.wfile.write(b'0\r\n\r\n')
         elif name == 'headcut':
-            self.wfile.write(b'HTTP/1.1 200 OK\r\nContent-Type: appli')
+            head = ('HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: %d\r\n\r\n'
+                    % len(body)).encode('ascii')
+            self.wfile.write(head[:int(args[0])])
             self.cut()
 
     def answer(self, status, body, content_type='text/html'):
@@ -186,6 +220,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 time.sleep(0.02)
         elif path.startswith('/empty'):
             self.answer(200, b'', 'application/octet-stream')
+        elif path.startswith('/fullpen/'):
+            self.full_pen(path.split('?')[0].split('/')[2])
         elif path.startswith('/redirect/'):
             code, rest = split_path(path, 1)
             self.send_response(int(code[0]))
@@ -202,10 +238,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, context, root):
+    def __init__(self, context, root, scratch):
         super().__init__(('127.0.0.1', 0), Handler)
         self.context = context
         self.root = root
+        self.scratch = scratch
+        self.pens = itertools.count()
 
     # The TLS handshake runs on the request's own thread, so a client that
     # stalls in it cannot block the others.
@@ -233,12 +271,14 @@ def main():
     parser.add_argument('--port-file', required=True)
     parser.add_argument('--root', default=os.environ.get('VYR3_HTTPS_ROOT', '.'),
                         help='the folder nginx serves (default: $VYR3_HTTPS_ROOT)')
+    parser.add_argument('--scratch', help='where fixtures are made (default: full-pens beside the port file)')
     args = parser.parse_args()
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.pki + '/server.pem', args.pki + '/server.key')
     context.load_verify_locations(args.pki + '/ca.pem')
     context.verify_mode = ssl.CERT_REQUIRED
-    server = Server(context, args.root)
+    scratch = args.scratch or os.path.join(os.path.dirname(os.path.abspath(args.port_file)), 'full-pens')
+    server = Server(context, args.root, scratch)
     with open(args.port_file, 'w') as out:
         out.write(str(server.server_address[1]))
     server.serve_forever()

@@ -1,0 +1,77 @@
+#include "PenDownload.h"
+
+#include <windows.h>
+
+#include "shared/win/UniqueHandle.h"
+#include "tool/engine/C_WorkFactory.h"
+#include "tool/engine/EngineDispatch.h"
+#include "tool/net/ConfigNames.h"
+
+void PenDownload::SetUp() {
+    ASSERT_TRUE(drive.IsDefined());
+    context.SetWindow(window.Handle());
+    context.Device().SetOwner(&context);
+    context.Device().Initialize(&facade);
+    context.Device().Scan();
+    ASSERT_TRUE(context.Device().IsPresent());
+    context.Certificate().Initialise(&context, tool.Path());
+    ASSERT_TRUE(::CopyFileW(PkiFile(L"client.p12").c_str(), (tool / L"ca.p12").c_str(), FALSE));
+    context.Store().downloaderConfig.AddKey(kSectionServer, kKeyServerUrl);
+    context.Store().toolConfig.AddKey(kSectionProxy, kKeyProxyUser);
+    context.Store().toolConfig.AddKey(kSectionProxy, kKeyProxyPassword);
+    UseServer(ServedUrl(L"/list/index.txt"));
+    C_WorkFactory::Instance().SetContext(&context);
+    context.SetMainRunable(std::make_shared<C_MainRunable>());
+    ASSERT_TRUE(context.MainThread().Start(context.MainRunable()));
+}
+
+void PenDownload::UseServer(const std::wstring& url) {
+    context.Store().downloaderConfig.SetValue(kSectionServer, kKeyServerUrl, url);
+}
+
+C_FileData& PenDownload::Select(const std::wstring& serverName, const std::wstring& size,
+                                const std::wstring& displayPath) {
+    C_FileData& record = context.Store().selectionList.AddNew();
+    record.SetServerName(serverName);
+    record.SetSizeText(size);
+    record.SetDisplayPath(displayPath);
+    return record;
+}
+
+void PenDownload::Serve(const std::wstring& name, const std::string& bytes) {
+    ASSERT_TRUE(WriteFileBytes(served.Path() + name, bytes));
+}
+
+void PenDownload::Download(DWORD timeoutMs) {
+    window.Clear();
+    RequestDownload(context);
+    ASSERT_TRUE(window.WaitForStatus(kStatusDownloadEnded, 1, timeoutMs));
+    ASSERT_TRUE(window.WaitUntilWorkThreadIdle(15000));
+    EXPECT_EQ(0, context.Certificate().downloadRunning.load());
+}
+
+std::string BookBytes(const std::string& seed, size_t size) {
+    std::string bytes;
+    while (bytes.size() < size) bytes += seed + ":" + std::to_string(bytes.size()) + ";";
+    bytes.resize(size);
+    return bytes;
+}
+
+std::string PenBook(const std::string& header, const std::string& data) { return header.substr(0, 608) + data; }
+
+std::vector<std::wstring> FilesBelow(const std::wstring& folder) {
+    std::vector<std::wstring> found;
+    WIN32_FIND_DATAW entry;
+    UniqueFindHandle find(::FindFirstFileW((folder + L"*").c_str(), &entry));
+    if (!find) return found;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            found.push_back(name);
+            continue;
+        }
+        for (const std::wstring& inner : FilesBelow(folder + name + L"\\")) found.push_back(name + L"\\" + inner);
+    } while (::FindNextFileW(find.get(), &entry));
+    return found;
+}

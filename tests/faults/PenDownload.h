@@ -1,0 +1,50 @@
+#pragma once
+// A book download as the main window starts it: a simulated pen in use on a
+// folder-backed removable drive, a tool folder with the client certificate,
+// a served folder, and the main work thread running. The test ticks books
+// into the selection and presses download.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DownloadWindow.h"
+#include "PenTestSupport.h"
+#include "RemovableDrives.h"
+#include "ScratchFolder.h"
+#include "TestServers.h"
+#include "tool/engine/C_ToolContext.h"
+
+class PenDownload : public testing::Test {
+protected:
+    void SetUp() override;
+
+    // The server the run fetches from: its host and port count, not its path.
+    void UseServer(const std::wstring& url);
+    C_FileData& Select(const std::wstring& serverName, const std::wstring& size, const std::wstring& displayPath);
+    // The server name of a book whose files lie in the served folder.
+    std::wstring Served(const std::wstring& name) const { return served.UrlPath().substr(1) + name; }
+    void Serve(const std::wstring& name, const std::string& bytes);
+    // Presses download and waits for the run and the works it queued.
+    void Download(DWORD timeoutMs = 60000);
+
+    std::wstring Temp(const std::wstring& name) const { return tool / (L"temp\\" + name); }
+    std::wstring OnPen(const std::wstring& title) const { return pen / (L"VYR\\" + title + L".via"); }
+    C_FileData& Selected(size_t index) { return context.Store().selectionList.At(index); }
+
+    ScratchFolder tool;
+    ScratchFolder pen;
+    RemovableDrive drive{FreeDriveLetter(), pen.Path()};
+    PenSimulatorFile simulator{"[" + std::string(1, static_cast<char>(drive.Letter())) + "]\r\nEntry1=11,ABC\r\n"};
+    BundleFacade facade;
+    ServedFolder served;
+    C_ToolContext context;
+    DownloadWindow window{&context};
+};
+
+// Content of a book file that differs from book to book and from place to place.
+std::string BookBytes(const std::string& seed, size_t size);
+// The pen's book file for that header and data.
+std::string PenBook(const std::string& header, const std::string& data);
+// Every file below folder, with its path relative to it.
+std::vector<std::wstring> FilesBelow(const std::wstring& folder);
