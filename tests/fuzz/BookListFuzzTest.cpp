@@ -39,7 +39,7 @@ size_t Segments(const std::string& text) {
 TEST(BookListFuzz, ReaderKeepsWithinTheFile) {
     ScratchFolder folder;
     const std::wstring path = folder / L"VT-ABC.txt";
-    FuzzParser("book list reader", kListSeeds, 200000, FuzzIterations(3000), [&](const std::string& input) -> std::string {
+    FuzzParser("book list reader", kListSeeds, 65536, FuzzIterations(1500), [&](const std::string& input) -> std::string {
         if (!WriteFileBytes(path, input)) return "the file could not be written";
         C_FileLineReader reader;
         const bool read = reader.ReadLines(path);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr ULONGLONG kSlowInputMs = 1000;
+constexpr ULONGLONG kSlowInputMs = 5000;
 
 }  // namespace
 

@@ -42,7 +42,7 @@ std::string CheckPiece(const std::wstring& raw, const std::wstring& piece) {
 }
 
 TEST(IniFuzz, FirstValuePieceStaysInsideItsRawText) {
-    FuzzParser("ini value rule", kIniSeeds, 1024, FuzzIterations(40000), [](const std::string& input) {
+    FuzzParser("ini value rule", kIniSeeds, 1024, FuzzIterations(100000), [](const std::string& input) {
         const std::wstring raw = Widened(input);
         return CheckPiece(raw, FirstValuePiece(raw));
     });

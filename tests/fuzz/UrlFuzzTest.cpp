@@ -60,7 +60,7 @@ std::string CheckUrl(const std::wstring& url) {
 }
 
 TEST(UrlFuzz, PartsArePiecesOfTheUrl) {
-    FuzzParser("URL splitting", kUrlSeeds, 5000, FuzzIterations(30000), [](const std::string& input) {
+    FuzzParser("URL splitting", kUrlSeeds, 5000, FuzzIterations(100000), [](const std::string& input) {
         std::wstring url = FromUtf8(input);
         url.resize(std::wcslen(url.c_str()));  // the parser reads up to the first zero
         return CheckUrl(url);

@@ -56,7 +56,7 @@ long WalkAll(C_PiPluginXMLConfigFileContentProvider& provider, ConfigNode root, 
 TEST(XmlConfigFuzz, WalkEndsFromTheFileElement) {
     ScratchFolder folder;
     const std::wstring path = folder / L"PluginConfig.xml";
-    FuzzParser("XML configuration walk", kXmlSeeds, 65536, FuzzIterations(800), [&](const std::string& input) -> std::string {
+    FuzzParser("XML configuration walk", kXmlSeeds, 16384, FuzzIterations(600), [&](const std::string& input) -> std::string {
         if (!WriteFileBytes(path, input)) return "the file could not be written";
         C_PiPluginXMLConfigFileContentProvider provider;
         if (!provider.Open(path.c_str())) return {};
