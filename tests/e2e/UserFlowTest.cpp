@@ -339,12 +339,13 @@ TEST_F(UserFlow, PenPulledOutStopsTheRunWithoutAHalfBookAndTheToolGoesOn)
 
     Search(L"large");
     Download();
-    // The copy onto the pen follows at once when the data file takes its name.
-    ASSERT_TRUE(WaitUntil(kRunMs, [&] { return FileExists(install->Temp(L"Large.bda")); }));
+    // The copy goes to a name of its own until the book is complete.
+    ASSERT_TRUE(WaitUntil(kRunMs, [&] { return SizeOf(pen / L"VYR\\Large.via.part") > 0; }));
     PullPen();
     WaitForRunEnd();
     EXPECT_TRUE(WaitForLog(kPenGone));
     EXPECT_EQ(Names{}, PenBooks());
+    EXPECT_EQ(0u, Occurrences(Log(), L"失败")) << "a pulled pen is no write failure: " << Utf8(Log());
     EXPECT_EQ(Names{}, window->TreePaths());
     EXPECT_EQ(0, window->ListCount(IDC_DEVICE_LIST));
 
