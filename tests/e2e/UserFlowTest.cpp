@@ -41,6 +41,7 @@ constexpr size_t kLargeBook = 24u << 20;
 constexpr size_t kSlowBook = 5u << 20;  // two and a half seconds at the throttled rate
 const char kModelCharacters[] = "ABC";
 const wchar_t kModel[] = L"VT-ABC";
+const wchar_t kPlacementKey[] = L"Software\\Tarrova VYR3 Internet Downloader";
 
 const wchar_t kChangeSeen[] = L"监测到设备连接变动信息";
 const wchar_t kPenFound[] = L"设备连接正常";
@@ -100,6 +101,9 @@ protected:
     void Start(const std::wstring& serverUrl = {}, const std::wstring& versionUrl = {})
     {
         ASSERT_TRUE(catalogue.Publish());
+        // As freshly installed: no window placement saved by an earlier run,
+        // so the window opens whole on the screen.
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kPlacementKey);
         install = std::make_unique<InstallFolder>(InstallSettings{serverUrl.empty() ? catalogue.ServerUrl() : serverUrl,
                                                                   versionUrl.empty() ? catalogue.VersionUrl() : versionUrl,
                                                                   Catalogue::kVersion, letter, kModelCharacters});
@@ -181,6 +185,8 @@ protected:
         const int left = cell.left + kBarInset;
         const int width = cell.right - kBarInset - left;
         const POINT point{left + std::min(width - 1, static_cast<int>(part * width)), cell.top + kBarInset};
+        const HWND list = ::GetDlgItem(window->Handle(), IDC_SELECTION_LIST);
+        EXPECT_EQ(list, ::WindowFromPoint(point)) << "the bar is hidden from view";
         return width > 0 && ToolWindow::ScreenPixel(point) == kProgressFill;
     }
 
@@ -369,27 +375,27 @@ TEST_F(UserFlow, PenPulledOutStopsTheRunWithoutAHalfBookAndTheToolGoesOn)
 TEST_F(UserFlow, BookMissingOnTheServerIsReportedAndTheOthersAreWritten)
 {
     ASSERT_FALSE(catalogue.AddPlainBook(L"a", L"语文/BookA", Header("A"), BookBytes("A", 3000)).empty());
-    catalogue.ListMissingBook(L"b", L"语文/BookB", 3608);
-    ASSERT_FALSE(catalogue.AddPlainBook(L"c", L"语文/BookC", Header("C"), BookBytes("C", kSlowBook),
+    ASSERT_FALSE(catalogue.AddPlainBook(L"b", L"语文/BookB", Header("B"), BookBytes("B", kSlowBook),
                                         Catalogue::Speed::Throttled)
                      .empty());
+    catalogue.ListMissingBook(L"c", L"语文/BookC", 3608);
     Start();
     Search(L"book");
     ASSERT_EQ(3, window->ListCount(IDC_SELECTION_LIST));
     Download();
 
-    // While the last book arrives, the first shows its bar full and the last
-    // one growing.
-    ASSERT_TRUE(WaitUntil(kRunMs, [&] { return SizeOf(install->Temp(L"BookC.bda.tmp")) > kSlowBook / 4; }));
-    EXPECT_TRUE(WaitUntil(kStartMs, [&] { return BarFilledAt(0, 1.0) && BarFilledAt(2, 0.0); }))
+    // While the second book arrives, the first shows its bar full and the
+    // second one growing (before any failure brings up the message window).
+    ASSERT_TRUE(WaitUntil(kRunMs, [&] { return SizeOf(install->Temp(L"BookB.bda.tmp")) > kSlowBook / 4; }));
+    EXPECT_TRUE(WaitUntil(kStartMs, [&] { return BarFilledAt(0, 1.0) && BarFilledAt(1, 0.0); }))
         << "the first book's progress did not reach 100";
-    EXPECT_FALSE(BarFilledAt(2, 1.0));
+    EXPECT_FALSE(BarFilledAt(1, 1.0));
     WaitForRunEnd();
 
-    EXPECT_TRUE(WaitForDeviceList({L"BookA.via", L"BookC.via"}));
-    EXPECT_EQ((Names{L"BookA.via", L"BookC.via"}), PenBooks());
-    EXPECT_TRUE(IsBook(OnPen(L"BookC"), Header("C"), catalogue.File(L"c.bda")));
-    const std::wstring failure = BookFailedLine(L"语文/BookB");
+    EXPECT_TRUE(WaitForDeviceList({L"BookA.via", L"BookB.via"}));
+    EXPECT_EQ((Names{L"BookA.via", L"BookB.via"}), PenBooks());
+    EXPECT_TRUE(IsBook(OnPen(L"BookB"), Header("B"), catalogue.File(L"b.bda")));
+    const std::wstring failure = BookFailedLine(L"语文/BookC");
     EXPECT_NE(std::wstring::npos, Log().find(failure + L"\r\n")) << Utf8(Log());
     EXPECT_EQ(failure + L"\r\n", MessageWindowText()) << "the message window shows the failure";
 }
