@@ -12,9 +12,6 @@
 
 namespace {
 
-const std::vector<int> kCompleteRun = {kStatusDownloadStarted, kStatusDownloadEnded, kStatusDeviceFilesStarted,
-                                       kStatusDeviceFilesDone};
-
 std::wstring FaultZip(const wchar_t* name) { return TestProgramDirectory() + L"fault-zips\\" + name; }
 
 class ArchiveBookFaults : public PenDownload {

@@ -90,6 +90,7 @@ TEST_F(BookListFaults, TransfersBrokenOffKeepTheEarlierList) {
         std::vector<int> events;
     } cases[] = {
         {L"cutafter/20000/", {kEventBookListFetchFailed}},
+        // a stall that ends in a cut; the 15 s receive time-out is waited out once, for a book
         {L"stall/20000/1500/", {kEventBookListFetchFailed}},
         {L"headcut/10/", {kEventRequestFailed, kEventBookListFetchFailed}},  // inside the status line
         {L"status/500/", {kEventBookListFetchFailed}},

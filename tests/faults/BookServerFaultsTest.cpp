@@ -13,11 +13,6 @@
 
 namespace {
 
-using Statuses = std::vector<int>;
-
-const Statuses kCompleteRun = {kStatusDownloadStarted, kStatusDownloadEnded, kStatusDeviceFilesStarted,
-                               kStatusDeviceFilesDone};
-
 class BookServerFaults : public PenDownload {
 protected:
     void SetUp() override {
@@ -56,7 +51,7 @@ TEST_F(BookServerFaults, BrokenTransfersFailTheBookAndTheRunGoesOn) {
     } cases[] = {
         {L"cutafter/300/", {{kEventBookIncomplete, L"语文/Book"}}},        // inside the header
         {L"cutafter/20000/", {{kEventBookIncomplete, L"语文/Book"}}},      // inside the data
-        {L"stall/20000/1500/", {{kEventBookIncomplete, L"语文/Book"}}},
+        {L"stall/20000/1500/", {{kEventBookIncomplete, L"语文/Book"}}},  // a stall that ends in a cut
         // inside the status line
         {L"headcut/10/", {{kEventRequestFailed, L"headcut/10/" + Served(L"book")}, {kEventBookIncomplete, L"语文/Book"}}},
         {L"status/500/", {{kEventBookIncomplete, L"语文/Book"}}},

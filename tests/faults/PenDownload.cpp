@@ -5,7 +5,11 @@
 #include "shared/win/UniqueHandle.h"
 #include "tool/engine/C_WorkFactory.h"
 #include "tool/engine/EngineDispatch.h"
+#include "tool/engine/WorkMessages.h"
 #include "tool/net/ConfigNames.h"
+
+const std::vector<int> kCompleteRun = {kStatusDownloadStarted, kStatusDownloadEnded, kStatusDeviceFilesStarted,
+                                       kStatusDeviceFilesDone};
 
 void PenDownload::SetUp() {
     ASSERT_TRUE(drive.IsDefined());

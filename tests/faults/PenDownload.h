@@ -42,6 +42,10 @@ protected:
     DownloadWindow window{&context};
 };
 
+// The statuses other than progress of a run that went through its whole
+// selection: started, ended, and the device list read again.
+extern const std::vector<int> kCompleteRun;
+
 // Content of a book file that differs from book to book and from place to place.
 std::string BookBytes(const std::string& seed, size_t size);
 // The pen's book file for that header and data.

@@ -17,9 +17,6 @@ namespace {
 
 using Statuses = std::vector<int>;
 
-const Statuses kCompleteRun = {kStatusDownloadStarted, kStatusDownloadEnded, kStatusDeviceFilesStarted,
-                               kStatusDeviceFilesDone};
-
 class PenStateFaults : public PenDownload {
 protected:
     void SetUp() override {

@@ -70,7 +70,7 @@ TEST_F(UpdateFaults, DownloadToFileTakesNoBrokenTransfer) {
         bool fileMade;
     } cases[] = {
         {L"cutafter/30000/", false, false, true},
-        {L"stall/30000/1500/", false, false, true},
+        {L"stall/30000/1500/", false, false, true},  // a stall that ends in a cut
         {L"headcut/10/", false, true, false},  // inside the status line
         {L"status/500/", false, false, true},
         {L"redirect/301/file/", true, false, true},
