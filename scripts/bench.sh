@@ -4,9 +4,9 @@
 # times side by side, prints a table of medians and ratios and writes it to
 # <build>/results.md. Everything it started or made is gone when it ends.
 #   bash scripts/bench.sh
-# BENCH_RUNS (default 5) sets the runs per figure; BENCH_LARGE_MB (default
-# 1024) the larger book of the memory figure; BENCH_BOOK_MB (default 200) the
-# book of the installation and window figures.
+# BENCH_RUNS (default 3) sets the runs per figure; BENCH_BOOK_MB (default 200)
+# the book of the installation figures; BENCH_LARGE_MB (default 1024) the
+# larger book of the memory figure. About 15 minutes with the defaults.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 # A build tree of its own, so timing never waits for or disturbs the tests'.
@@ -15,13 +15,14 @@ source "$ROOT/scripts/lib/setup.sh"
 source "$ROOT/scripts/lib/build.sh"
 source "$ROOT/scripts/lib/session.sh"
 
-RUNS=${BENCH_RUNS:-5}
+RUNS=${BENCH_RUNS:-3}
 LARGE_MB=${BENCH_LARGE_MB:-1024}
 BOOK_MB=${BENCH_BOOK_MB:-200}
 SMALL_MB=20
-# The file that the copy and transfer steps are timed with.
+# The file that the copy and transfer steps are timed with, and the book the
+# window downloads: the window's answers do not depend on the book's size.
 STEP_MB=50
-# The 20,000 books of the list, and the plain book the window downloads.
+# The books of the list the window fetches.
 LIST_BOOKS=20000
 
 ensure_setup
@@ -65,9 +66,9 @@ make_book big "$BOOK_MB"
 make_book small "$SMALL_MB"
 make_book large "$LARGE_MB"
 make_book step "$STEP_MB"
-python3 - "$FIXTURES" "$LIST_BOOKS" "$RUNS" "$BOOK_MB" <<'EOF'
+python3 - "$FIXTURES" "$LIST_BOOKS" "$RUNS" "$STEP_MB" <<'EOF'
 import os, sys, zipfile
-folder, books, runs, book_mb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+folder, books, runs, window_mb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 # The zipped book holds the plain book's two files, deflated.
 for kind in ("bhd", "bda"):
     with zipfile.ZipFile(os.path.join(folder, f"zbig.{kind}.zip"), "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
@@ -82,8 +83,8 @@ for s in range(10):
                 if n < books:
                     lines.append(f"lists/b{n}.bda {1000 + n} 科目{s}/年级{g}/单元{u}/课文{n}")
                 n += 1
-size = 700 + (book_mb << 20)
-lines += [f"bench/big {size} 测速/Run{r}" for r in range(1, runs + 1)]
+size = 700 + (window_mb << 20)
+lines += [f"bench/step {size} 测速/Run{r}" for r in range(1, runs + 1)]
 with open(os.path.join(folder, "VT-ABC.txt"), "w", encoding="utf-8-sig", newline="\r\n") as f:
     f.write("\n".join(lines) + "\n")
 EOF
@@ -162,7 +163,7 @@ for label, mb in (("mem_small", small_mb), ("mem_large", large_mb)):
 row(f"Peak memory difference {large_mb} MiB - {small_mb} MiB book",
     f"{(med('mem_large', 'peak_working_set') - med('mem_small', 'peak_working_set')) / MiB:+.1f} MiB working set",
     f"{(med('mem_large', 'peak_pagefile') - med('mem_small', 'peak_pagefile')) / MiB:+.1f} MiB pagefile")
-for name, what in (("download_longest_answer", f"a {book_mb} MiB download"),
+for name, what in (("download_longest_answer", f"a {step_mb} MiB download"),
                    ("scan_longest_answer", "a device scan"),
                    ("list_longest_answer", f"the book list fetch and tree fill")):
     row(f"Longest WM_NULL answer during {what}", f"{med('window', name) * 1000:.0f} ms",

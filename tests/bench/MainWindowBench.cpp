@@ -5,7 +5,7 @@
 // and while the pen is looked for.
 //   MainWindowBench <runs>
 // The served folder "bench" holds the book list "VT-ABC.txt", whose books
-// "测速/Run1".."测速/Run<runs>" all stand for the plain book "bench/big".
+// "测速/Run1".."测速/Run<runs>" all stand for the plain book "bench/step".
 #include <windows.h>
 #include <dbt.h>
 
