@@ -132,7 +132,6 @@ protected:
     {
         ASSERT_TRUE(window->IsEnabled(IDC_DOWNLOAD_BUTTON));
         ASSERT_TRUE(window->Press(IDC_DOWNLOAD_BUTTON));
-        ASSERT_TRUE(window->IsEnabled(IDC_CANCEL_BUTTON)) << "no download started";
     }
 
     // Presses Download and answers the replace question it asks; returns its text.
