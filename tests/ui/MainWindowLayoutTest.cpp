@@ -132,7 +132,9 @@ TEST_F(MainWindowLayout, ControlsFitWithLogPaneHiddenAndShown)
     int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
     ::ReleaseDC(nullptr, screen);
     RecordProperty("dpi", dpi);
-    if (const char* expected = std::getenv("VYR3_EXPECTED_DPI")) ASSERT_EQ(dpi, std::atoi(expected));
+    if (const char* expected = std::getenv("VYR3_EXPECTED_DPI")) {
+        ASSERT_EQ(dpi, std::atoi(expected));
+    }
 
     {
         SCOPED_TRACE("log pane hidden");
