@@ -9,7 +9,7 @@
 #include <string>
 
 #include "BenchReport.h"
-#include "DownloadWindow.h"
+#include "LeanStatusWindow.h"
 #include "PenTestSupport.h"
 #include "RemovableDrives.h"
 #include "ScratchFolder.h"
@@ -45,7 +45,7 @@ int Run(const std::wstring& serverName, const std::wstring& sizeText, const std:
     PenSimulatorFile simulator{"[" + std::string(1, static_cast<char>(drive.Letter())) + "]\r\nEntry1=11,ABC\r\n"};
     BundleFacade facade;
     C_ToolContext context;
-    DownloadWindow window{&context};
+    LeanStatusWindow window{&context};
     if (!drive.IsDefined() || !facade.Loaded()) return 2;
 
     context.SetWindow(window.Handle());
@@ -72,20 +72,20 @@ int Run(const std::wstring& serverName, const std::wstring& sizeText, const std:
     window.OnStatus([&](int status) {
         if (status == kStatusDownloadProgress && transferred == 0 && record.BytesReceived() >= size) transferred = Now();
     });
-    window.Clear();
     const double start = Now();
     RequestDownload(context);
-    if (!window.WaitForStatus(kStatusDownloadEnded, 1, kRunTimeoutMs)) return 6;
+    if (!window.WaitForStatus(kStatusDownloadEnded, kRunTimeoutMs)) return 6;
     const double end = Now();
     const PeakMemory peak = ReadPeakMemory();
-    window.WaitUntilWorkThreadIdle(60000);
+    // The list of the pen's books that the run asks for at its end.
+    window.WaitForStatus(kStatusDeviceFilesDone, 60000);
 
     Report("seconds", end - start);
     Report("transfer_seconds", (transferred > 0 ? transferred : end) - start);
     Report("bytes_on_pen", BytesOnPen(pen / L"VYR\\"));
     Report("peak_working_set", static_cast<double>(peak.workingSet));
     Report("peak_pagefile", static_cast<double>(peak.pagefile));
-    return window.Events().empty() ? 0 : 7;
+    return window.EventCount() == 0 ? 0 : 7;
 }
 
 }  // namespace
