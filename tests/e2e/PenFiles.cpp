@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ScratchFolder.h"
 #include "shared/win/UniqueHandle.h"
 
 namespace {
@@ -36,13 +37,8 @@ bool ReadPiece(HANDLE file, std::string& piece, DWORD size)
 std::vector<std::wstring> FilesEndingWith(const std::wstring& folder, const std::wstring& extension)
 {
     std::vector<std::wstring> names;
-    WIN32_FIND_DATAW entry;
-    UniqueFindHandle find(::FindFirstFileW((folder + L"*").c_str(), &entry));
-    if (!find) return names;
-    do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && EndsWith(entry.cFileName, extension))
-            names.push_back(entry.cFileName);
-    } while (::FindNextFileW(find.get(), &entry));
+    for (const FolderEntry& entry : EntriesBelow(folder, false))
+        if (!entry.isFolder && EndsWith(entry.name, extension)) names.push_back(entry.name);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -50,19 +46,8 @@ std::vector<std::wstring> FilesEndingWith(const std::wstring& folder, const std:
 std::vector<std::wstring> FilesNamedLike(const std::wstring& folder, const std::wstring& part)
 {
     std::vector<std::wstring> found;
-    WIN32_FIND_DATAW entry;
-    UniqueFindHandle find(::FindFirstFileW((folder + L"*").c_str(), &entry));
-    if (!find) return found;
-    do {
-        const std::wstring name = entry.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            const std::vector<std::wstring> inner = FilesNamedLike(folder + name + L"\\", part);
-            found.insert(found.end(), inner.begin(), inner.end());
-        } else if (name.find(part) != std::wstring::npos) {
-            found.push_back(folder + name);
-        }
-    } while (::FindNextFileW(find.get(), &entry));
+    for (const FolderEntry& entry : EntriesBelow(folder))
+        if (!entry.isFolder && entry.name.find(part) != std::wstring::npos) found.push_back(folder + entry.path);
     return found;
 }
 

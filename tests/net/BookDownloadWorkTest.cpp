@@ -10,14 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "DownloadWindow.h"
-#include "PenTestSupport.h"
-#include "RemovableDrives.h"
-#include "ScratchFolder.h"
-#include "TestServers.h"
+#include "PenDownload.h"
 #include "shared/win/UniqueHandle.h"
-#include "tool/engine/C_ToolContext.h"
-#include "tool/engine/C_WorkFactory.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/net/C_DownLoadFileWork.h"
 #include "tool/net/ConfigNames.h"
@@ -25,9 +19,6 @@
 namespace {
 
 using Statuses = std::vector<int>;
-
-const Statuses kCompleteRun = {kStatusDownloadStarted, kStatusDownloadEnded, kStatusDeviceFilesStarted,
-                               kStatusDeviceFilesDone};
 
 // The same bytes make_book_archives.py puts in its archives.
 std::string BookContent(const std::string& kind, const std::string& name, size_t size) {
@@ -38,94 +29,24 @@ std::string BookContent(const std::string& kind, const std::string& name, size_t
     return content;
 }
 
-std::string Book(const std::string& header, const std::string& data) { return header.substr(0, 608) + data; }
-
 std::wstring BookArchives() { return TestProgramDirectory() + L"book-fixtures\\"; }
 
-// Every file in folder whose name contains `part`, and in its sub-folders when deep.
+// Every file or folder in folder whose name contains `part`, in its
+// sub-folders too when deep.
 std::vector<std::wstring> FilesNamed(const std::wstring& folder, const std::wstring& part, bool deep = true) {
     std::vector<std::wstring> found;
-    WIN32_FIND_DATAW entry;
-    UniqueFindHandle find(::FindFirstFileW((folder + L"*").c_str(), &entry));
-    if (!find) return found;
-    do {
-        const std::wstring name = entry.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (name.find(part) != std::wstring::npos) found.push_back(folder + name);
-        if (deep && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            const std::vector<std::wstring> inner = FilesNamed(folder + name + L"\\", part);
-            found.insert(found.end(), inner.begin(), inner.end());
-        }
-    } while (::FindNextFileW(find.get(), &entry));
+    for (const FolderEntry& entry : EntriesBelow(folder, deep))
+        if (entry.name.find(part) != std::wstring::npos) found.push_back(folder + entry.path);
     return found;
 }
 
 bool NeverFalls(const std::vector<float>& values) { return std::is_sorted(values.begin(), values.end()); }
 
-// A pen in use, a tool folder with the client certificate, a served folder,
-// and the main work thread running; the test ticks books into the selection.
-class BookDownloadWork : public testing::Test {
+class BookDownloadWork : public PenDownload {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(drive.IsDefined());
-        context.SetWindow(window.Handle());
-        context.Device().SetOwner(&context);
-        context.Device().Initialize(&facade);
-        context.Device().Scan();
-        ASSERT_TRUE(context.Device().IsPresent());
-        context.Certificate().Initialise(&context, tool.Path());
-        ASSERT_TRUE(::CopyFileW(PkiFile(L"client.p12").c_str(), (tool / L"ca.p12").c_str(), FALSE));
-        context.Store().downloaderConfig.AddKey(kSectionServer, kKeyServerUrl);
-        context.Store().toolConfig.AddKey(kSectionProxy, kKeyProxyUser);
-        context.Store().toolConfig.AddKey(kSectionProxy, kKeyProxyPassword);
-        UseServer(ServedUrl(L"/list/index.txt"));
-        C_WorkFactory::Instance().SetContext(&context);
-        context.SetMainRunable(std::make_shared<C_MainRunable>());
-        ASSERT_TRUE(context.MainThread().Start(context.MainRunable()));
-    }
-
-    void UseServer(const std::wstring& url) {
-        context.Store().downloaderConfig.SetValue(kSectionServer, kKeyServerUrl, url);
-    }
-
-    C_FileData& Select(const std::wstring& serverName, const std::wstring& size, const std::wstring& displayPath) {
-        C_FileData& record = context.Store().selectionList.AddNew();
-        record.SetServerName(serverName);
-        record.SetSizeText(size);
-        record.SetDisplayPath(displayPath);
-        return record;
-    }
-
-    // The server name of a book whose files lie in the served folder.
-    std::wstring Served(const std::wstring& name) const { return served.UrlPath().substr(1) + name; }
-    void Serve(const std::wstring& name, const std::string& bytes) {
-        ASSERT_TRUE(WriteFileBytes(served.Path() + name, bytes));
-    }
     void ServeArchive(const std::wstring& fixture, const std::wstring& name) {
         ASSERT_TRUE(::CopyFileW((BookArchives() + fixture).c_str(), (served.Path() + name).c_str(), FALSE));
     }
-
-    // Presses download and waits for the run and the works it queued.
-    void Download(DWORD timeoutMs = 60000) {
-        window.Clear();
-        RequestDownload(context);
-        ASSERT_TRUE(window.WaitForStatus(kStatusDownloadEnded, 1, timeoutMs));
-        ASSERT_TRUE(window.WaitUntilWorkThreadIdle(15000));
-        EXPECT_EQ(0, context.Certificate().downloadRunning.load());
-    }
-
-    std::wstring Temp(const std::wstring& name) const { return tool / (L"temp\\" + name); }
-    std::wstring OnPen(const std::wstring& title) const { return pen / (L"VYR\\" + title + L".via"); }
-    C_FileData& Selected(size_t index) { return context.Store().selectionList.At(index); }
-
-    ScratchFolder tool;
-    ScratchFolder pen;
-    RemovableDrive drive{FreeDriveLetter(), pen.Path()};
-    PenSimulatorFile simulator{"[" + std::string(1, static_cast<char>(drive.Letter())) + "]\r\nEntry1=11,ABC\r\n"};
-    BundleFacade facade;
-    ServedFolder served;
-    C_ToolContext context;
-    DownloadWindow window{&context};
 };
 
 TEST_F(BookDownloadWork, PlainBooksLandOnThePenAsHeaderThenData) {
@@ -143,8 +64,8 @@ TEST_F(BookDownloadWork, PlainBooksLandOnThePenAsHeaderThenData) {
     Download();
     EXPECT_EQ(kCompleteRun, window.Milestones());
     EXPECT_EQ(ReceivedEvents{}, window.Events());
-    EXPECT_EQ(Book(header, data), ReadFileBytes(OnPen(L"Lesson1")));
-    EXPECT_EQ(Book(BookContent("header", "Unit", 608), BookContent("data", "Unit", 3000)), ReadFileBytes(OnPen(L"Unit")));
+    EXPECT_EQ(PenBook(header, data), ReadFileBytes(OnPen(L"Lesson1")));
+    EXPECT_EQ(PenBook(BookContent("header", "Unit", 608), BookContent("data", "Unit", 3000)), ReadFileBytes(OnPen(L"Unit")));
 
     const std::vector<float> progress = window.ProgressOf(0);
     EXPECT_TRUE(NeverFalls(progress));
@@ -175,7 +96,7 @@ TEST_F(BookDownloadWork, ZippedBookWritesEveryPairAndDropsTheLoneHeader) {
     } books[] = {{"A", "a", 5000}, {"B", "B", 6000}, {"C", "C", 7000}};
     for (const auto& book : books) {
         const std::wstring title(book.data, book.data + 1);
-        EXPECT_EQ(Book(BookContent("header", book.header, 700), BookContent("data", book.data, book.size)),
+        EXPECT_EQ(PenBook(BookContent("header", book.header, 700), BookContent("data", book.data, book.size)),
                   ReadFileBytes(OnPen(title)));
     }
     EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(pen / L"VYR\\", L"D"));
@@ -230,7 +151,7 @@ TEST_F(BookDownloadWork, SecondRunReusesDataAndFetchesHeadersAgain) {
 
     Download();
     EXPECT_EQ(kCompleteRun, window.Milestones());
-    EXPECT_EQ(Book(BookContent("header", "second", 700), BookContent("data", "Lesson1", 9000)),
+    EXPECT_EQ(PenBook(BookContent("header", "second", 700), BookContent("data", "Lesson1", 9000)),
               ReadFileBytes(OnPen(L"Lesson1")));
     for (const wchar_t* title : {L"a", L"B", L"C"}) EXPECT_TRUE(FileExists(OnPen(title))) << title;
     EXPECT_EQ(100.0f, Selected(0).Progress());
@@ -327,7 +248,7 @@ TEST_F(BookDownloadWork, NamesFromTheServerNeverLeaveTheirFolders) {
 
     // The plain book and the archive's one good book; nothing else anywhere.
     EXPECT_TRUE(FileExists(OnPen(L"Fine")));
-    EXPECT_EQ(Book(BookContent("header", "Good", 700), BookContent("data", "Good", 3000)), ReadFileBytes(OnPen(L"Good")));
+    EXPECT_EQ(PenBook(BookContent("header", "Good", 700), BookContent("data", "Good", 3000)), ReadFileBytes(OnPen(L"Good")));
     EXPECT_EQ(2u, FilesNamed(pen.Path(), L".via").size());
     for (const std::wstring& folder : {tool.Path(), pen.Path()})
         EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(folder, L"Evil")) << folder;

@@ -62,20 +62,3 @@ std::string BookBytes(const std::string& seed, size_t size) {
 }
 
 std::string PenBook(const std::string& header, const std::string& data) { return header.substr(0, 608) + data; }
-
-std::vector<std::wstring> FilesBelow(const std::wstring& folder) {
-    std::vector<std::wstring> found;
-    WIN32_FIND_DATAW entry;
-    UniqueFindHandle find(::FindFirstFileW((folder + L"*").c_str(), &entry));
-    if (!find) return found;
-    do {
-        const std::wstring name = entry.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            found.push_back(name);
-            continue;
-        }
-        for (const std::wstring& inner : FilesBelow(folder + name + L"\\")) found.push_back(name + L"\\" + inner);
-    } while (::FindNextFileW(find.get(), &entry));
-    return found;
-}

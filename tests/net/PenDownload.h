@@ -50,5 +50,3 @@ extern const std::vector<int> kCompleteRun;
 std::string BookBytes(const std::string& seed, size_t size);
 // The pen's book file for that header and data.
 std::string PenBook(const std::string& header, const std::string& data);
-// Every file below folder, with its path relative to it.
-std::vector<std::wstring> FilesBelow(const std::wstring& folder);

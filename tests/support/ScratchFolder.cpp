@@ -4,6 +4,8 @@
 #include <atomic>
 #include <vector>
 
+#include "shared/win/UniqueHandle.h"
+
 namespace {
 std::atomic<unsigned> g_counter{0};
 }
@@ -84,4 +86,32 @@ bool DeleteTree(const std::wstring& path)
         ::FindClose(find);
     }
     return ::RemoveDirectoryW(folder.c_str()) != FALSE;
+}
+
+std::vector<FolderEntry> EntriesBelow(const std::wstring& folder, bool deep)
+{
+    std::vector<FolderEntry> entries;
+    WIN32_FIND_DATAW data;
+    UniqueFindHandle find(::FindFirstFileW((folder + L"*").c_str(), &data));
+    if (!find) return entries;
+    do {
+        std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entries.push_back({name, name, isFolder});
+        if (!isFolder || !deep) continue;
+        for (FolderEntry& inner : EntriesBelow(folder + name + L"\\", true)) {
+            inner.path = name + L"\\" + inner.path;
+            entries.push_back(std::move(inner));
+        }
+    } while (::FindNextFileW(find.get(), &data));
+    return entries;
+}
+
+std::vector<std::wstring> FilesBelow(const std::wstring& folder)
+{
+    std::vector<std::wstring> files;
+    for (const FolderEntry& entry : EntriesBelow(folder))
+        if (!entry.isFolder) files.push_back(entry.path);
+    return files;
 }

@@ -2,6 +2,7 @@
 // A fresh folder for one test, removed with everything in it afterwards;
 // and small file helpers for fixtures.
 #include <string>
+#include <vector>
 
 class ScratchFolder {
 public:
@@ -28,3 +29,16 @@ std::string ReadFileBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 bool CopyInto(const std::wstring& source, const std::wstring& folder);
 bool DeleteTree(const std::wstring& path);
+
+// One entry of a folder listing: its path relative to the listed folder,
+// its own name, and whether it is a folder.
+struct FolderEntry {
+    std::wstring path;
+    std::wstring name;
+    bool isFolder;
+};
+// What `folder` (with a trailing backslash) holds; with `deep`, each
+// sub-folder's entries follow the sub-folder.
+std::vector<FolderEntry> EntriesBelow(const std::wstring& folder, bool deep = true);
+// The relative paths of every file in `folder` and below it.
+std::vector<std::wstring> FilesBelow(const std::wstring& folder);

@@ -45,7 +45,15 @@ void C_DeviceMgr::WriteBookToPen(const C_FileData& record)
         return;
     }
     const std::wstring destination = BookPath(record.DataFile());
-    switch (WriteBookFile(record.HeaderBytes(), record.DataFile(), destination, [this] { return IsPresent(); })) {
+    const BookWriteResult result =
+        WriteBookFile(record.HeaderBytes(), record.DataFile(), destination, [this] { return IsPresent(); });
+    // A folder or file that could not be made because the pen went away in
+    // the meantime is the pen's going, not a fault of the pen.
+    if (result != BookWriteResult::Written && !IsPresent()) {
+        PostStatus(context, kStatusDeviceGone);
+        return;
+    }
+    switch (result) {
     case BookWriteResult::Written: break;
     case BookWriteResult::FolderFailed:
         RaiseEvent(context, kEventCreateFolderFailed, C_FilePath(destination).FolderPath());
