@@ -16,19 +16,8 @@ std::wstring FaultZip(const wchar_t* name) { return TestProgramDirectory() + L"f
 
 class ArchiveBookFaults : public PenDownload {
 protected:
-    void ServeArchive(const wchar_t* fixture, const std::wstring& name) {
-        ASSERT_TRUE(::CopyFileW(FaultZip(fixture).c_str(), (served.Path() + name).c_str(), FALSE));
-    }
+    void ServeArchive(const wchar_t* fixture, const std::wstring& name) { ServeFile(FaultZip(fixture), name); }
 };
-
-// The same bytes make_fault_zips.py puts in its archives.
-std::string ArchivedContent(const std::string& kind, const std::string& name, size_t size) {
-    const std::string seed = kind + ":" + name + ";";
-    std::string content;
-    while (content.size() < size) content += seed;
-    content.resize(size);
-    return content;
-}
 
 TEST_F(ArchiveBookFaults, NamesPairIgnoringLetterCaseExtensionsIncluded) {
     ServeArchive(L"case.bhd.zip", L"case.bhd.zip");
@@ -37,9 +26,9 @@ TEST_F(ArchiveBookFaults, NamesPairIgnoringLetterCaseExtensionsIncluded) {
     Download();
     EXPECT_EQ(kCompleteRun, window.Milestones());
     EXPECT_EQ(ReceivedEvents{}, window.Events());
-    EXPECT_EQ(PenBook(ArchivedContent("header", "Upper", 700), ArchivedContent("data", "UPPER", 4000)),
+    EXPECT_EQ(PenBook(BookPartContent("header", "Upper", 700), BookPartContent("data", "UPPER", 4000)),
               ReadFileBytes(OnPen(L"UPPER")));
-    EXPECT_EQ(PenBook(ArchivedContent("header", "twin", 700), ArchivedContent("data", "TWIN", 5000)),
+    EXPECT_EQ(PenBook(BookPartContent("header", "twin", 700), BookPartContent("data", "TWIN", 5000)),
               ReadFileBytes(OnPen(L"TWIN")));
     EXPECT_EQ(2u, FilesBelow(pen.Path()).size());
 }

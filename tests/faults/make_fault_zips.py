@@ -14,20 +14,8 @@ import struct
 import sys
 import zipfile
 
-DATE = (2022, 1, 2, 3, 4, 6)
-
-
-def book_content(kind, name, size):
-    seed = ('%s:%s;' % (kind, name)).encode('ascii')
-    return (seed * (size // len(seed) + 1))[:size]
-
-
-def archive(path, entries):
-    with zipfile.ZipFile(path, 'w') as z:
-        for name, data in entries:
-            info = zipfile.ZipInfo(name, DATE)
-            info.compress_type = zipfile.ZIP_DEFLATED
-            z.writestr(info, data)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'net'))
+from make_book_archives import archive, book_content  # noqa: E402
 
 
 def announce_size(path, size):

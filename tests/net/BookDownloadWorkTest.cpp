@@ -20,15 +20,6 @@ namespace {
 
 using Statuses = std::vector<int>;
 
-// The same bytes make_book_archives.py puts in its archives.
-std::string BookContent(const std::string& kind, const std::string& name, size_t size) {
-    const std::string seed = kind + ":" + name + ";";
-    std::string content;
-    while (content.size() < size) content += seed;
-    content.resize(size);
-    return content;
-}
-
 std::wstring BookArchives() { return TestProgramDirectory() + L"book-fixtures\\"; }
 
 // Every file or folder in folder whose name contains `part`, in its
@@ -44,18 +35,16 @@ bool NeverFalls(const std::vector<float>& values) { return std::is_sorted(values
 
 class BookDownloadWork : public PenDownload {
 protected:
-    void ServeArchive(const std::wstring& fixture, const std::wstring& name) {
-        ASSERT_TRUE(::CopyFileW((BookArchives() + fixture).c_str(), (served.Path() + name).c_str(), FALSE));
-    }
+    void ServeArchive(const std::wstring& fixture, const std::wstring& name) { ServeFile(BookArchives() + fixture, name); }
 };
 
 TEST_F(BookDownloadWork, PlainBooksLandOnThePenAsHeaderThenData) {
-    const std::string header = BookContent("header", "Lesson1", 700);
-    const std::string data = BookContent("data", "Lesson1", 20000);
+    const std::string header = BookPartContent("header", "Lesson1", 700);
+    const std::string data = BookPartContent("data", "Lesson1", 20000);
     Serve(L"lesson1.bhd", header);
     Serve(L"lesson1.bda", data);
-    Serve(L"unit.bhd", BookContent("header", "Unit", 608));
-    Serve(L"unit.bda", BookContent("data", "Unit", 3000));
+    Serve(L"unit.bhd", BookPartContent("header", "Unit", 608));
+    Serve(L"unit.bda", BookPartContent("data", "Unit", 3000));
     Select(Served(L"lesson1"), L"20700", L"语文/一年级/Lesson1");
     // A title keeps what comes before its last "."; a size that is no number
     // leaves the progress alone until the book is written.
@@ -65,7 +54,7 @@ TEST_F(BookDownloadWork, PlainBooksLandOnThePenAsHeaderThenData) {
     EXPECT_EQ(kCompleteRun, window.Milestones());
     EXPECT_EQ(ReceivedEvents{}, window.Events());
     EXPECT_EQ(PenBook(header, data), ReadFileBytes(OnPen(L"Lesson1")));
-    EXPECT_EQ(PenBook(BookContent("header", "Unit", 608), BookContent("data", "Unit", 3000)), ReadFileBytes(OnPen(L"Unit")));
+    EXPECT_EQ(PenBook(BookPartContent("header", "Unit", 608), BookPartContent("data", "Unit", 3000)), ReadFileBytes(OnPen(L"Unit")));
 
     const std::vector<float> progress = window.ProgressOf(0);
     EXPECT_TRUE(NeverFalls(progress));
@@ -96,7 +85,7 @@ TEST_F(BookDownloadWork, ZippedBookWritesEveryPairAndDropsTheLoneHeader) {
     } books[] = {{"A", "a", 5000}, {"B", "B", 6000}, {"C", "C", 7000}};
     for (const auto& book : books) {
         const std::wstring title(book.data, book.data + 1);
-        EXPECT_EQ(PenBook(BookContent("header", book.header, 700), BookContent("data", book.data, book.size)),
+        EXPECT_EQ(PenBook(BookPartContent("header", book.header, 700), BookPartContent("data", book.data, book.size)),
                   ReadFileBytes(OnPen(title)));
     }
     EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(pen / L"VYR\\", L"D"));
@@ -133,8 +122,8 @@ TEST_F(BookDownloadWork, ArchiveThatCannotBeUnpackedFailsTheBook) {
 }
 
 TEST_F(BookDownloadWork, SecondRunReusesDataAndFetchesHeadersAgain) {
-    Serve(L"lesson1.bhd", BookContent("header", "first", 700));
-    Serve(L"lesson1.bda", BookContent("data", "Lesson1", 9000));
+    Serve(L"lesson1.bhd", BookPartContent("header", "first", 700));
+    Serve(L"lesson1.bda", BookPartContent("data", "Lesson1", 9000));
     ServeArchive(L"three.bhd.zip", L"three.bhd.zip");
     ServeArchive(L"three.bda.zip", L"three.bda.zip");
     Select(Served(L"lesson1"), L"9700", L"语文/Lesson1");
@@ -146,12 +135,12 @@ TEST_F(BookDownloadWork, SecondRunReusesDataAndFetchesHeadersAgain) {
     // data file and a fresh header can give these books.
     ASSERT_TRUE(::DeleteFileW((served.Path() + L"lesson1.bda").c_str()));
     ASSERT_TRUE(::DeleteFileW((served.Path() + L"three.bda.zip").c_str()));
-    Serve(L"lesson1.bhd", BookContent("header", "second", 700));
+    Serve(L"lesson1.bhd", BookPartContent("header", "second", 700));
     for (const wchar_t* title : {L"Lesson1", L"a", L"B", L"C"}) ASSERT_TRUE(::DeleteFileW(OnPen(title).c_str()));
 
     Download();
     EXPECT_EQ(kCompleteRun, window.Milestones());
-    EXPECT_EQ(PenBook(BookContent("header", "second", 700), BookContent("data", "Lesson1", 9000)),
+    EXPECT_EQ(PenBook(BookPartContent("header", "second", 700), BookPartContent("data", "Lesson1", 9000)),
               ReadFileBytes(OnPen(L"Lesson1")));
     for (const wchar_t* title : {L"a", L"B", L"C"}) EXPECT_TRUE(FileExists(OnPen(title))) << title;
     EXPECT_EQ(100.0f, Selected(0).Progress());
@@ -194,11 +183,11 @@ TEST_F(BookDownloadWork, FailuresOfOneBookRaiseTheirEventsAndTheRunGoesOn) {
         Statuses milestones;
         std::vector<std::wstring> written;
     };
-    Serve(L"a.bhd", BookContent("header", "a", 700));
-    Serve(L"a.bda", BookContent("data", "a", 100));
-    Serve(L"c.bhd", BookContent("header", "c", 700));
-    Serve(L"c.bda", BookContent("data", "c", 100));
-    Serve(L"b.bhd", BookContent("header", "b", 700));
+    Serve(L"a.bhd", BookPartContent("header", "a", 700));
+    Serve(L"a.bda", BookPartContent("data", "a", 100));
+    Serve(L"c.bhd", BookPartContent("header", "c", 700));
+    Serve(L"c.bda", BookPartContent("data", "c", 100));
+    Serve(L"b.bhd", BookPartContent("header", "b", 700));
     const Case cases[] = {
         {"one book of three not on the server", ServedUrl(L"/"),
          {{Served(L"a"), L"x/A"}, {Served(L"b"), L"x/B"}, {Served(L"c"), L"x/C"}},
@@ -227,8 +216,8 @@ TEST_F(BookDownloadWork, FailuresOfOneBookRaiseTheirEventsAndTheRunGoesOn) {
 }
 
 TEST_F(BookDownloadWork, NamesFromTheServerNeverLeaveTheirFolders) {
-    Serve(L"ok.bhd", BookContent("header", "ok", 700));
-    Serve(L"ok.bda", BookContent("data", "ok", 100));
+    Serve(L"ok.bhd", BookPartContent("header", "ok", 700));
+    Serve(L"ok.bda", BookPartContent("data", "ok", 100));
     ServeArchive(L"hostile.bhd.zip", L"hostile.bhd.zip");
     ServeArchive(L"hostile.bda.zip", L"hostile.bda.zip");
     const std::vector<std::wstring> hostileTitles = {
@@ -248,7 +237,7 @@ TEST_F(BookDownloadWork, NamesFromTheServerNeverLeaveTheirFolders) {
 
     // The plain book and the archive's one good book; nothing else anywhere.
     EXPECT_TRUE(FileExists(OnPen(L"Fine")));
-    EXPECT_EQ(PenBook(BookContent("header", "Good", 700), BookContent("data", "Good", 3000)), ReadFileBytes(OnPen(L"Good")));
+    EXPECT_EQ(PenBook(BookPartContent("header", "Good", 700), BookPartContent("data", "Good", 3000)), ReadFileBytes(OnPen(L"Good")));
     EXPECT_EQ(2u, FilesNamed(pen.Path(), L".via").size());
     for (const std::wstring& folder : {tool.Path(), pen.Path()})
         EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(folder, L"Evil")) << folder;
@@ -272,8 +261,8 @@ TEST_P(PulledPen, StopsTheRunAndLeavesNoHalfBookOnThePen) {
         UseServer(ScriptedUrl(L"/"));
         Select(L"slow/200000/Big", std::to_wstring(bookSize), L"语文/Big");
     } else {
-        Serve(L"big.bhd", BookContent("header", "Big", 700));
-        Serve(L"big.bda", BookContent("data", "Big", 24 << 20));
+        Serve(L"big.bhd", BookPartContent("header", "Big", 700));
+        Serve(L"big.bda", BookPartContent("data", "Big", 24 << 20));
         Select(Served(L"big"), std::to_wstring(bookSize), L"语文/Big");
     }
     window.OnStatus([&](int status) {
@@ -309,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(BookDownloadWork, PulledPen, testing::Values(PullWhen::
 // by the size of the book.
 TEST_F(BookDownloadWork, LargeBookIsStreamed) {
     const size_t size = 40u << 20;
-    const std::string unit = BookContent("data", "Large", 1 << 20);
+    const std::string unit = BookPartContent("data", "Large", 1 << 20);
     {
         UniqueFileHandle file(::CreateFileW((served.Path() + L"large.bda").c_str(), GENERIC_WRITE, 0, nullptr,
                                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -319,7 +308,7 @@ TEST_F(BookDownloadWork, LargeBookIsStreamed) {
             ASSERT_TRUE(::WriteFile(file.get(), unit.data(), static_cast<DWORD>(unit.size()), &count, nullptr));
         }
     }
-    Serve(L"large.bhd", BookContent("header", "Large", 700));
+    Serve(L"large.bhd", BookPartContent("header", "Large", 700));
     Select(Served(L"large"), std::to_wstring(size + 700), L"语文/Large");
 
     PROCESS_MEMORY_COUNTERS before{};
@@ -344,7 +333,7 @@ TEST_F(BookDownloadWork, LargeBookIsStreamed) {
     std::string piece(608, '\0');
     DWORD read = 0;
     ASSERT_TRUE(::ReadFile(book.get(), &piece[0], 608, &read, nullptr));
-    EXPECT_EQ(BookContent("header", "Large", 608), piece);
+    EXPECT_EQ(BookPartContent("header", "Large", 608), piece);
     piece.assign(unit.size(), '\0');
     for (size_t at = 0; at < size; at += unit.size()) {
         ASSERT_TRUE(::ReadFile(book.get(), &piece[0], static_cast<DWORD>(unit.size()), &read, nullptr));

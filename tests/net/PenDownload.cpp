@@ -46,6 +46,10 @@ void PenDownload::Serve(const std::wstring& name, const std::string& bytes) {
     ASSERT_TRUE(WriteFileBytes(served.Path() + name, bytes));
 }
 
+void PenDownload::ServeFile(const std::wstring& fixture, const std::wstring& name) {
+    ASSERT_TRUE(::CopyFileW(fixture.c_str(), (served.Path() + name).c_str(), FALSE));
+}
+
 void PenDownload::Download(DWORD timeoutMs) {
     window.Clear();
     RequestDownload(context);
@@ -59,6 +63,14 @@ std::string BookBytes(const std::string& seed, size_t size) {
     while (bytes.size() < size) bytes += seed + ":" + std::to_string(bytes.size()) + ";";
     bytes.resize(size);
     return bytes;
+}
+
+std::string BookPartContent(const std::string& kind, const std::string& name, size_t size) {
+    const std::string seed = kind + ":" + name + ";";
+    std::string content;
+    while (content.size() < size) content += seed;
+    content.resize(size);
+    return content;
 }
 
 std::string PenBook(const std::string& header, const std::string& data) { return header.substr(0, 608) + data; }

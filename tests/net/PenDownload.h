@@ -25,6 +25,8 @@ protected:
     // The server name of a book whose files lie in the served folder.
     std::wstring Served(const std::wstring& name) const { return served.UrlPath().substr(1) + name; }
     void Serve(const std::wstring& name, const std::string& bytes);
+    // Serves a copy of a fixture file (an archive made at build time) as `name`.
+    void ServeFile(const std::wstring& fixture, const std::wstring& name);
     // Presses download and waits for the run and the works it queued.
     void Download(DWORD timeoutMs = 60000);
 
@@ -48,5 +50,8 @@ extern const std::vector<int> kCompleteRun;
 
 // Content of a book file that differs from book to book and from place to place.
 std::string BookBytes(const std::string& seed, size_t size);
+// Content of a book's part (kind "header" or "data"), as the scripts that
+// make the test archives (tests/net/make_book_archives.py) write it too.
+std::string BookPartContent(const std::string& kind, const std::string& name, size_t size);
 // The pen's book file for that header and data.
 std::string PenBook(const std::string& header, const std::string& data);
