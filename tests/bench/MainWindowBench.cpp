@@ -115,7 +115,7 @@ int Run(int runs)
     ScratchFolder pen;
     const wchar_t letter = FreeDriveLetter();
     auto drive = std::make_unique<RemovableDrive>(letter, pen.Path());
-    PenSimulatorFile simulator{"[" + std::string(1, static_cast<char>(letter)) + "]\r\nEntry1=11,ABC\r\n"};
+    PenSimulatorFile simulator{letter};
     BundleFacade facade;
     if (!files.ok || !drive->IsDefined() || !facade.Loaded()) return 2;
 

@@ -10,13 +10,9 @@
 
 #include "BenchReport.h"
 #include "LeanStatusWindow.h"
-#include "PenTestSupport.h"
-#include "RemovableDrives.h"
-#include "ScratchFolder.h"
-#include "TestServers.h"
+#include "PenDownload.h"
 #include "shared/win/UniqueHandle.h"
 #include "tool/engine/C_ToolContext.h"
-#include "tool/engine/C_WorkFactory.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/net/ConfigNames.h"
 
@@ -42,24 +38,14 @@ int Run(const std::wstring& serverName, const std::wstring& sizeText, const std:
     ScratchFolder tool;
     ScratchFolder pen;
     RemovableDrive drive{FreeDriveLetter(), pen.Path()};
-    PenSimulatorFile simulator{"[" + std::string(1, static_cast<char>(drive.Letter())) + "]\r\nEntry1=11,ABC\r\n"};
+    PenSimulatorFile simulator{drive.Letter()};
     BundleFacade facade;
     C_ToolContext context;
     LeanStatusWindow window{&context};
     if (!drive.IsDefined() || !facade.Loaded()) return 2;
 
-    context.SetWindow(window.Handle());
-    context.Device().SetOwner(&context);
-    context.Device().Initialize(&facade);
-    context.Device().Scan();
-    if (!context.Device().IsPresent()) return 3;
-    context.Certificate().Initialise(&context, tool.Path());
-    if (!::CopyFileW(PkiFile(L"client.p12").c_str(), (tool / L"ca.p12").c_str(), FALSE)) return 4;
-    context.Store().downloaderConfig.AddKey(kSectionServer, kKeyServerUrl);
+    if (!PrepareDownloadContext(context, window.Handle(), facade, tool.Path())) return 3;
     context.Store().downloaderConfig.SetValue(kSectionServer, kKeyServerUrl, ServedUrl(L"/"));
-    C_WorkFactory::Instance().SetContext(&context);
-    context.SetMainRunable(std::make_shared<C_MainRunable>());
-    if (!context.MainThread().Start(context.MainRunable())) return 5;
 
     C_FileData& record = context.Store().selectionList.AddNew();
     record.SetServerName(serverName);

@@ -46,7 +46,7 @@ protected:
     ScratchFolder m_pen;
     ScratchFolder m_local;
     RemovableDrive m_drive{FreeDriveLetter(), m_pen.Path()};
-    PenSimulatorFile m_simulator{"[" + std::string(1, static_cast<char>(m_drive.Letter())) + "]\r\nEntry1=11,ABC\r\n"};
+    PenSimulatorFile m_simulator{m_drive.Letter()};
     BundleFacade m_facade;
     C_ToolContext m_context;
     DeviceWindow m_window{&m_context};

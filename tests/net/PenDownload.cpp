@@ -11,22 +11,26 @@
 const std::vector<int> kCompleteRun = {kStatusDownloadStarted, kStatusDownloadEnded, kStatusDeviceFilesStarted,
                                        kStatusDeviceFilesDone};
 
-void PenDownload::SetUp() {
-    ASSERT_TRUE(drive.IsDefined());
-    context.SetWindow(window.Handle());
+bool PrepareDownloadContext(C_ToolContext& context, HWND window, BundleFacade& facade, const std::wstring& toolFolder) {
+    context.SetWindow(window);
     context.Device().SetOwner(&context);
     context.Device().Initialize(&facade);
     context.Device().Scan();
-    ASSERT_TRUE(context.Device().IsPresent());
-    context.Certificate().Initialise(&context, tool.Path());
-    ASSERT_TRUE(::CopyFileW(PkiFile(L"client.p12").c_str(), (tool / L"ca.p12").c_str(), FALSE));
+    if (!context.Device().IsPresent()) return false;
+    context.Certificate().Initialise(&context, toolFolder);
+    if (!::CopyFileW(PkiFile(L"client.p12").c_str(), (toolFolder + L"ca.p12").c_str(), FALSE)) return false;
     context.Store().downloaderConfig.AddKey(kSectionServer, kKeyServerUrl);
     context.Store().toolConfig.AddKey(kSectionProxy, kKeyProxyUser);
     context.Store().toolConfig.AddKey(kSectionProxy, kKeyProxyPassword);
-    UseServer(ServedUrl(L"/list/index.txt"));
     C_WorkFactory::Instance().SetContext(&context);
     context.SetMainRunable(std::make_shared<C_MainRunable>());
-    ASSERT_TRUE(context.MainThread().Start(context.MainRunable()));
+    return context.MainThread().Start(context.MainRunable());
+}
+
+void PenDownload::SetUp() {
+    ASSERT_TRUE(drive.IsDefined());
+    ASSERT_TRUE(PrepareDownloadContext(context, window.Handle(), facade, tool.Path()));
+    UseServer(ServedUrl(L"/list/index.txt"));
 }
 
 void PenDownload::UseServer(const std::wstring& url) {

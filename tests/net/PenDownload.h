@@ -15,6 +15,12 @@
 #include "TestServers.h"
 #include "tool/engine/C_ToolContext.h"
 
+// Readies the context as the main window has it when Download is pressed:
+// the pen found through the stand-in bundle, the client certificate in the
+// tool folder (with a trailing backslash), the server and proxy settings
+// known, the main work thread running. False at the first step that fails.
+bool PrepareDownloadContext(C_ToolContext& context, HWND window, BundleFacade& facade, const std::wstring& toolFolder);
+
 class PenDownload : public testing::Test {
 protected:
     void SetUp() override;
@@ -37,7 +43,7 @@ protected:
     ScratchFolder tool;
     ScratchFolder pen;
     RemovableDrive drive{FreeDriveLetter(), pen.Path()};
-    PenSimulatorFile simulator{"[" + std::string(1, static_cast<char>(drive.Letter())) + "]\r\nEntry1=11,ABC\r\n"};
+    PenSimulatorFile simulator{drive.Letter()};
     BundleFacade facade;
     ServedFolder served;
     C_ToolContext context;
