@@ -4,6 +4,8 @@
 // callback, remembers which codes arrived and counts the events.
 #include <windows.h>
 
+#include "HiddenWindow.h"
+
 #include <functional>
 #include <set>
 #include <utility>
@@ -13,22 +15,21 @@ class C_ToolContext;
 class LeanStatusWindow {
 public:
     explicit LeanStatusWindow(C_ToolContext* context);
-    ~LeanStatusWindow();
     LeanStatusWindow(const LeanStatusWindow&) = delete;
     LeanStatusWindow& operator=(const LeanStatusWindow&) = delete;
 
-    HWND Handle() const { return m_window; }
+    HWND Handle() const { return m_window.Handle(); }
     void OnStatus(std::function<void(int)> reaction) { m_reaction = std::move(reaction); }
     // Pumps until the status has arrived, or the time is up.
     bool WaitForStatus(int status, DWORD timeoutMs);
     size_t EventCount() const { return m_events; }
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool OnMessage(UINT message, LPARAM lParam);
 
     C_ToolContext* m_context;
-    HWND m_window = nullptr;
     std::function<void(int)> m_reaction;
     std::set<int> m_seen;
     size_t m_events = 0;
+    HiddenWindow m_window{[this](UINT message, WPARAM, LPARAM lParam, LRESULT&) { return OnMessage(message, lParam); }};
 };

@@ -3,6 +3,8 @@
 // event message it pops the event from the context, as the main window does.
 #include <windows.h>
 
+#include "HiddenWindow.h"
+
 #include <string>
 #include <vector>
 
@@ -20,11 +22,10 @@ struct ReceivedMessage {
 class RecordingWindow {
 public:
     explicit RecordingWindow(C_ToolContext* context = nullptr);
-    ~RecordingWindow();
     RecordingWindow(const RecordingWindow&) = delete;
     RecordingWindow& operator=(const RecordingWindow&) = delete;
 
-    HWND Handle() const { return m_window; }
+    HWND Handle() const { return m_window.Handle(); }
     // Pumps this thread's messages until `count` messages of that number
     // arrived in all, or the time is up.
     bool WaitFor(UINT message, size_t count, DWORD timeoutMs);
@@ -33,10 +34,11 @@ public:
     std::vector<ReceivedMessage> Received(UINT message) const;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     size_t Count(UINT message) const;
 
     C_ToolContext* m_context;
-    HWND m_window = nullptr;
     std::vector<ReceivedMessage> m_received;
+    HiddenWindow m_window{
+        [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) { return OnMessage(message, wParam, lParam); }};
 };

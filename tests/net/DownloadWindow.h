@@ -5,6 +5,8 @@
 // test act as the user would when a status arrives.
 #include <windows.h>
 
+#include "HiddenWindow.h"
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,11 +20,10 @@ using ReceivedEvents = std::vector<std::pair<int, std::wstring>>;
 class DownloadWindow {
 public:
     explicit DownloadWindow(C_ToolContext* context);
-    ~DownloadWindow();
     DownloadWindow(const DownloadWindow&) = delete;
     DownloadWindow& operator=(const DownloadWindow&) = delete;
 
-    HWND Handle() const { return m_window; }
+    HWND Handle() const { return m_window.Handle(); }
     // Runs on this thread for every status, after it was recorded.
     void OnStatus(std::function<void(int)> reaction) { m_reaction = std::move(reaction); }
     // Pumps until `status` has arrived `count` times since Clear, or the time is up.
@@ -42,15 +43,14 @@ public:
     std::vector<float> ProgressOf(size_t index) const;
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void Pump(DWORD waitMs);
+    bool OnMessage(UINT message, LPARAM lParam);
 
     C_ToolContext* m_context;
-    HWND m_window = nullptr;
     std::function<void(int)> m_reaction;
     bool m_idle = false;
     std::vector<int> m_statuses;
     ReceivedEvents m_events;
     std::vector<const C_FileData*> m_watched;
     std::vector<std::vector<float>> m_progress;
+    HiddenWindow m_window{[this](UINT message, WPARAM, LPARAM lParam, LRESULT&) { return OnMessage(message, lParam); }};
 };
