@@ -143,6 +143,9 @@ TEST_F(BookListFetch, FailuresRaiseTheirEventsAndKeepOrEmptyTheList) {
         std::vector<int> events;
         Books listAfter;
         bool localCopyKept;
+        // nginx refuses an unknown certificate once the handshake is done; a
+        // busy machine may see that as a cut send (event 23) before the answer.
+        bool sendMayBeCut = false;
     } cases[] = {
         {"404 page", L"client.p12", ServedUrl(L"/no-such-folder/index.txt"),
          {kEventBookListFetchFailed, kEventBookListFetchFailed}, kEarlierBooks, false},
@@ -153,7 +156,7 @@ TEST_F(BookListFetch, FailuresRaiseTheirEventsAndKeepOrEmptyTheList) {
         {"no client certificate", nullptr, ServedUrl(L"/list/index.txt"), {kEventBookListFetchFailed},
          kEarlierBooks, false},
         {"client certificate rejected", L"stranger.p12", ServedUrl(L"/list/index.txt"),
-         {kEventBookListFetchFailed}, kEarlierBooks, false},
+         {kEventBookListFetchFailed}, kEarlierBooks, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,7 +169,10 @@ TEST_F(BookListFetch, FailuresRaiseTheirEventsAndKeepOrEmptyTheList) {
         std::vector<int> events;
         Fetch(c.configuredUrl, statuses, events);
         EXPECT_EQ(kBothStatuses, std::vector<LPARAM>(statuses.begin() + statusesBefore, statuses.end()));
-        EXPECT_EQ(c.events, std::vector<int>(events.begin() + eventsBefore, events.end()));
+        std::vector<int> raised(events.begin() + eventsBefore, events.end());
+        if (c.sendMayBeCut && raised.size() > c.events.size() && raised.front() == kEventRequestFailed)
+            raised.erase(raised.begin());
+        EXPECT_EQ(c.events, raised);
         EXPECT_EQ(BookListUrl(c.configuredUrl, L"VT-ABC.txt"), lastEventText);
         EXPECT_EQ(c.listAfter, ServerList());
         EXPECT_EQ(c.localCopyKept, FileExists(LocalCopy()));
