@@ -6,7 +6,8 @@
 #   bash scripts/bench.sh
 # BENCH_RUNS (default 3) sets the runs per figure; BENCH_BOOK_MB (default 200)
 # the book of the installation figures; BENCH_LARGE_MB (default 1024) the
-# larger book of the memory figure. About 15 minutes with the defaults.
+# larger book of the memory figure. About 20 minutes with the defaults here
+# (the 1 GiB book alone takes several); BENCH_LARGE_MB=512 shortens it.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 # A build tree of its own, so timing never waits for or disturbs the tests'.
@@ -142,10 +143,10 @@ rows = []
 def row(figure, value, note=""):
     rows.append((figure, value, note))
 
-for kind, title in (("plain", "plain book"), ("zip", "zipped book")):
+for kind, title, after in (("plain", "plain book", "copy"), ("zip", "zipped book", "unpack and copy")):
     tool, base = med(f"tool_{kind}", "seconds"), med(f"base_{kind}", "seconds")
     row(f"Install {book_mb} MiB {title}: tool", f"{tool:.2f} s ({book_mb / tool:.1f} MiB/s)",
-        f"transfer {med(f'tool_{kind}', 'transfer_seconds'):.2f} s, then unpack and copy")
+        f"transfer {med(f'tool_{kind}', 'transfer_seconds'):.2f} s, then {after}")
     row(f"Install {book_mb} MiB {title}: yardstick", f"{base:.2f} s ({book_mb / base:.1f} MiB/s)",
         f"transfer {med(f'base_{kind}', 'transfer_seconds'):.2f} s, CopyFileW {med(f'base_{kind}', 'copy_seconds'):.2f} s")
     row(f"Install {book_mb} MiB {title}: ratio tool / yardstick", f"{tool / base:.2f}")
