@@ -59,6 +59,16 @@ std::string ReadFileBytes(const std::wstring& path)
 
 bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+bool WaitForFile(const std::wstring& path, unsigned long timeoutMs)
+{
+    const DWORD start = ::GetTickCount();
+    while (!FileExists(path)) {
+        if (::GetTickCount() - start >= timeoutMs) return false;
+        ::Sleep(20);
+    }
+    return true;
+}
+
 bool CopyInto(const std::wstring& source, const std::wstring& folder)
 {
     std::wstring name = source.substr(source.find_last_of(L"\\/") + 1);

@@ -55,16 +55,6 @@ std::vector<std::wstring> RenewerCalls()
     return lines;
 }
 
-bool WaitForFile(const std::wstring& path, DWORD timeoutMs)
-{
-    const DWORD start = ::GetTickCount();
-    while (!FileExists(path)) {
-        if (::GetTickCount() - start >= timeoutMs) return false;
-        ::Sleep(20);
-    }
-    return true;
-}
-
 // A context as StartEngine leaves it, with a tool folder of its own.
 class UpdateCheck : public testing::Test {
 protected:

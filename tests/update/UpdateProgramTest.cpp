@@ -23,16 +23,6 @@ constexpr int kLogEditId = 1019;
 constexpr int kRetryId = 1;
 const char kInstalledReadme[] = "version 1.0\r\n";
 
-bool WaitForFile(const std::wstring& path, DWORD timeoutMs)
-{
-    const DWORD start = ::GetTickCount();
-    while (!FileExists(path)) {
-        if (::GetTickCount() - start >= timeoutMs) return false;
-        ::Sleep(20);
-    }
-    return true;
-}
-
 bool WaitForText(HWND control, const std::wstring& part, DWORD timeoutMs)
 {
     const DWORD start = ::GetTickCount();

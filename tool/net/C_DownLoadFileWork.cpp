@@ -135,8 +135,6 @@ private:
     Step WriteToPen(const C_FileData& record);
 
     C_ToolContext& m_context;
-    std::wstring m_proxyUser;
-    std::wstring m_proxyPassword;
     std::wstring m_proxyProbe;
     C_URL m_url;
     std::wstring m_port;
@@ -145,8 +143,6 @@ private:
 
 void BookDownload::Run() {
     const C_ConfigFileMgr& toolConfig = m_context.Store().toolConfig;
-    m_proxyUser = toolConfig.GetValue(kSectionProxy, kKeyProxyUser);
-    m_proxyPassword = toolConfig.GetValue(kSectionProxy, kKeyProxyPassword);
     m_proxyProbe = ProxyProbeAddress(toolConfig);
     const std::wstring url = m_context.Store().downloaderConfig.GetValue(kSectionServer, kKeyServerUrl);
 
@@ -249,9 +245,7 @@ Step BookDownload::StartRequest(C_WinHttpClient& client, const std::wstring& obj
     client.SetHost(m_url.Host());
     client.SetPort(m_port);
     client.SetObjectName(objectName);
-    client.SetCertificatePassword(m_context.Certificate().CertificatePassword());
-    client.SetCertificateFile(m_context.Certificate().CertificateFile());
-    client.SetProxyCredentials(m_proxyUser, m_proxyPassword);
+    SetToolCredentials(client, m_context.Certificate(), m_context.Store().toolConfig);
     if (!Check()) return Step::Stopped;
     if (!client.Open()) return Step::Failed;
     if (!Check()) return Step::Stopped;

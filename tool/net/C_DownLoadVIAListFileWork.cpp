@@ -46,8 +46,6 @@ std::wstring BookListUrl(const std::wstring& configuredUrl, const std::wstring& 
 void FetchBookList(C_ToolContext& context, const std::wstring& listFileName) {
     PostStatus(context, kStatusBookListStarted);
     const C_ConfigFileMgr& toolConfig = context.Store().toolConfig;
-    const std::wstring proxyUser = toolConfig.GetValue(kSectionProxy, kKeyProxyUser);
-    const std::wstring proxyPassword = toolConfig.GetValue(kSectionProxy, kKeyProxyPassword);
     const std::wstring url =
         BookListUrl(context.Store().downloaderConfig.GetValue(kSectionServer, kKeyServerUrl), listFileName);
 
@@ -62,9 +60,7 @@ void FetchBookList(C_ToolContext& context, const std::wstring& listFileName) {
     client.SetHost(parsed.Host());
     client.SetPort(std::to_wstring(parsed.Port()));
     client.SetObjectName(parsed.Path());
-    client.SetCertificatePassword(context.Certificate().CertificatePassword());
-    client.SetCertificateFile(context.Certificate().CertificateFile());
-    client.SetProxyCredentials(proxyUser, proxyPassword);
+    SetToolCredentials(client, context.Certificate(), toolConfig);
 
     // A list that could not be written whole is no list.
     bool writeFailed = false;

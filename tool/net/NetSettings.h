@@ -3,7 +3,9 @@
 // proxy credentials.
 #include <string>
 
+#include "tool/net/C_CertificateRecord.h"
 #include "tool/net/C_ConfigFileMgr.h"
+#include "tool/net/ConfigNames.h"
 #include "tool/net/C_WinHttpClient.h"
 
 // The password of "ca.p12"; the default when absent (kDefaultCertificatePassword).
@@ -16,4 +18,14 @@ inline constexpr wchar_t kKeyProxyProbeAddress[] = L"ProbeAddress";
 inline std::wstring ProxyProbeAddress(const C_ConfigFileMgr& toolConfig) {
     const std::wstring address = toolConfig.GetValue(kSectionProxyProbe, kKeyProxyProbeAddress);
     return address.empty() ? std::wstring(kDefaultProxyProbeAddress) : address;
+}
+
+// What every request of the tool shows its server and proxy: the client
+// certificate with its password, and the proxy credentials.
+inline void SetToolCredentials(C_WinHttpClient& client, const C_CertificateRecord& certificate,
+                               const C_ConfigFileMgr& toolConfig) {
+    client.SetCertificatePassword(certificate.CertificatePassword());
+    client.SetCertificateFile(certificate.CertificateFile());
+    client.SetProxyCredentials(toolConfig.GetValue(kSectionProxy, kKeyProxyUser),
+                               toolConfig.GetValue(kSectionProxy, kKeyProxyPassword));
 }

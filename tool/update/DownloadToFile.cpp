@@ -37,10 +37,7 @@ bool DownloadToFile(C_ToolContext& context, const std::wstring& url, const std::
     client.SetHost(parsed.Host());
     client.SetPort(std::to_wstring(parsed.Port()));
     client.SetObjectName(parsed.Path());
-    client.SetCertificatePassword(context.Certificate().CertificatePassword());
-    client.SetCertificateFile(context.Certificate().CertificateFile());
-    client.SetProxyCredentials(toolConfig.GetValue(kSectionProxy, kKeyProxyUser),
-                               toolConfig.GetValue(kSectionProxy, kKeyProxyPassword));
+    SetToolCredentials(client, context.Certificate(), toolConfig);
 
     if (!client.Open() || !client.Connect() || !client.OpenRequest()) return false;
     if (!client.SendRequest()) {
