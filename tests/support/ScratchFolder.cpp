@@ -4,6 +4,7 @@
 #include <atomic>
 #include <vector>
 
+#include "Waiting.h"
 #include "shared/win/UniqueHandle.h"
 
 namespace {
@@ -61,12 +62,7 @@ bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_s
 
 bool WaitForFile(const std::wstring& path, unsigned long timeoutMs)
 {
-    const DWORD start = ::GetTickCount();
-    while (!FileExists(path)) {
-        if (::GetTickCount() - start >= timeoutMs) return false;
-        ::Sleep(20);
-    }
-    return true;
+    return WaitUntil(timeoutMs, [&] { return FileExists(path); });
 }
 
 bool CopyInto(const std::wstring& source, const std::wstring& folder)

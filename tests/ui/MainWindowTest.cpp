@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MessageBoxes.h"
+#include "WindowInput.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/engine/WorkMessages.h"
 #include "tool/ui/C_ToolMainUIDlg.h"
@@ -19,24 +20,11 @@
 namespace {
 constexpr DWORD kTimeoutMs = 20000;
 
-void Pump()
-{
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-}
+void Pump() { PumpPendingMessages(); }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = kTimeoutMs)
 {
-    DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start >= timeoutMs) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        Pump();
-    }
-    return true;
+    return PumpMessagesUntil(done, timeoutMs);
 }
 
 struct Book {

@@ -1,6 +1,6 @@
 #pragma once
 // Waits on a condition of another process with a deadline, polling: the
-// tool under test gives no event to wait on from outside.
+// program under test gives no event to wait on from outside.
 #include <windows.h>
 
 constexpr DWORD kPollMs = 50;
