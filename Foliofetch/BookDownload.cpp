@@ -1,9 +1,9 @@
 #include "BookDownload.h"
 
 #include <algorithm>
-#include <string_view>
 #include "HttpRequest.h"
 #include "shared/win/FileWrite.h"
+#include "shared/win/PlainFileName.h"
 #include "shared/win/UniqueHandle.h"
 
 namespace {
@@ -37,10 +37,8 @@ std::wstring BookBaseName(const std::wstring& name)
 
 bool IsSafeBaseName(const std::wstring& baseName)
 {
-    if (baseName.find(L"..") != std::wstring::npos) return false;
-    return std::none_of(baseName.begin(), baseName.end(), [](wchar_t c) {
-        return c < 32 || std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos;
-    });
+    // Both local files share the base name; ".bda" stands for either ending.
+    return IsPlainFileName(baseName + L".bda");
 }
 
 bool DownloadDataFile(HINTERNET internet, const BookSource& source, const std::wstring& name,

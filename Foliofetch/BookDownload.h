@@ -16,7 +16,8 @@ struct BookSource {
 std::wstring BookBaseName(const std::wstring& name);
 
 // A base name taken from the list must stay a plain file name inside the
-// temp folder: no separators, drives, "..", or characters Windows forbids.
+// temp folder: no separators, drives, "..", device names such as NUL, or
+// characters Windows forbids.
 bool IsSafeBaseName(const std::wstring& baseName);
 
 // The transfer buffer of a run: data files pass through it in pieces.

@@ -24,9 +24,10 @@ TEST(BookNames, OnlyPlainFileNamesAreSafe)
 {
     for (const wchar_t* safe : {L"", L"a", L"book part", L"\x8BED\x6587", L"v1.2"})
         EXPECT_TRUE(IsSafeBaseName(safe)) << safe;
-    for (const wchar_t* unsafe : {L"..", L"..\\up", L"a/b", L"a\\b", L"C:x", L"a*b", L"a?b", L"a\"b", L"a<b",
-                                  L"a>b", L"a|b", L"a\tb", L"x..y"})
-        EXPECT_FALSE(IsSafeBaseName(unsafe)) << unsafe;
+    const std::wstring unsafe[] = {L"..", L"..\\up", L"a/b", L"a\\b", L"C:x", L"a*b", L"a?b", L"a\"b", L"a<b",
+                                   L"a>b", L"a|b", L"a\tb", L"x..y", L"NUL", L"con", L"COM1", L"LPT9",
+                                   std::wstring(252, L'a')};
+    for (const std::wstring& name : unsafe) EXPECT_FALSE(IsSafeBaseName(name)) << name;
 }
 
 TEST(FailureReport, NamesFailuresOneALineAndAddsDotsAtTheFifth)

@@ -279,7 +279,7 @@ TEST_F(DownloadRun, NameWithoutDotUsesAnEmptyBaseName)
 
 TEST_F(DownloadRun, NamesThatLeaveTheTempFolderFailWithoutARequest)
 {
-    const std::vector<std::string> names = {"..\\evil.bhd", "C:evil.bhd", "sub/evil.bhd", "a|b.bhd"};
+    const std::vector<std::string> names = {"..\\evil.bhd", "C:evil.bhd", "sub/evil.bhd", "a|b.bhd", "NUL.bhd"};
     Offer(names, {});
     ASSERT_NE(StartAndTickAll(), nullptr);
     HWND dialog = WaitForDownloadDialog(m_host.ProcessId());

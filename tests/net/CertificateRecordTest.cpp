@@ -55,6 +55,8 @@ TEST(CertificateRecord, NamesLocalCopiesOnlyInsideTheTemporaryFolder) {
         {L"/list/..\\..\\evil.exe", L""},
         {L"/list/C:evil.txt", L""},
         {L"/list/a.txt?x=1", L""},
+        {L"/list/NUL.txt", L""},
+        {L"/list/com1", L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.url)));

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <functional>
 #include <vector>
 
@@ -23,19 +22,9 @@ namespace {
 
 constexpr float kTransferShare = 90.0f;
 constexpr float kComplete = 100.0f;
-constexpr size_t kMaxFileNameLength = 255;
 // The longest ending a title gets in the temporary folder.
 constexpr wchar_t kLongestLocalSuffix[] = L".bhd.zip.tmp";
 constexpr wchar_t kTempSuffix[] = L".tmp";
-
-bool IsReservedDeviceName(std::wstring stem) {
-    while (!stem.empty() && stem.back() == L' ') stem.pop_back();
-    for (wchar_t& c : stem) c = static_cast<wchar_t>(std::towupper(c));
-    for (const wchar_t* reserved : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
-        if (stem == reserved) return true;
-    return stem.size() == 4 && (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0) &&
-           std::wstring(L"0123456789\u00b9\u00b2\u00b3").find(stem[3]) != std::wstring::npos;
-}
 
 bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
     return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
@@ -377,18 +366,10 @@ Step BookDownload::WriteToPen(const C_FileData& record) {
 
 void C_DownLoadFileWork::Execute() { BookDownload(Context()).Run(); }
 
-bool IsPlainFileName(const std::wstring& name) {
-    if (name.empty() || name.size() > kMaxFileNameLength || name == L".") return false;
-    if (name.find(L"..") != std::wstring::npos || name.back() == L'.' || name.back() == L' ') return false;
-    for (wchar_t c : name)
-        if (c < 32 || std::wstring(L"\\/:*?\"<>|").find(c) != std::wstring::npos) return false;
-    return !IsReservedDeviceName(name.substr(0, name.find(L'.')));
-}
-
 bool DeriveBookFileNames(const C_FileData& record, const std::wstring& tempFolder, BookFileNames& names) {
     const std::wstring title = TitleOf(record.DisplayPath());
     if (!IsPlainFileName(title) ||
-        title.size() + std::wstring(kLongestLocalSuffix).size() > kMaxFileNameLength)
+        title.size() + std::wstring(kLongestLocalSuffix).size() > kMaxPlainFileNameLength)
         return false;
     const bool zip = IsZipServerName(record.ServerName());
     C_FilePath server(record.ServerName());

@@ -2,6 +2,7 @@
 // Fetches the selected books and writes them onto the pen.
 #include <string>
 
+#include "shared/win/PlainFileName.h"
 #include "tool/engine/C_ToolWork.h"
 
 class C_FileData;
@@ -19,11 +20,6 @@ struct BookFileNames {
     std::wstring localHeaderFile;  // final names in the temporary folder
     std::wstring localDataFile;
 };
-
-// Titles and archive entries come from the server: they become file names
-// only when they are one plain name that stays inside its folder (no
-// separators, drive, "..", reserved device name or forbidden characters).
-bool IsPlainFileName(const std::wstring& name);
 
 // Derives the names of record's files below tempFolder; false when the
 // record's title cannot be a file name there.
