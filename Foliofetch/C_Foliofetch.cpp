@@ -38,9 +38,9 @@ bool C_Foliofetch::DownloadBookFiles()
 
 int C_Foliofetch::GetFileCount() { return static_cast<int>(m_dataFilePaths.size()); }
 
-const wchar_t* C_Foliofetch::GetDataFilePath(int index) { return m_dataFilePaths[CheckedIndex(index)].c_str(); }
+const wchar_t* C_Foliofetch::DataFilePathAt(int index) { return m_dataFilePaths[CheckedIndex(index)].c_str(); }
 
-const unsigned char* C_Foliofetch::GetHeaderData(int index) { return m_headers[CheckedIndex(index)].data(); }
+const unsigned char* C_Foliofetch::HeaderDataAt(int index) { return m_headers[CheckedIndex(index)].data(); }
 
 size_t C_Foliofetch::CheckedIndex(int index) const
 {

@@ -12,8 +12,10 @@ public:
 
     bool DownloadBookFiles() override;
     int GetFileCount() override;
-    const wchar_t* GetDataFilePath(int index) override;
-    const unsigned char* GetHeaderData(int index) override;
+    // Public here for callers that reach the operations through the interface's
+    // table alone; they throw for an index out of range.
+    const wchar_t* DataFilePathAt(int index) override;
+    const unsigned char* HeaderDataAt(int index) override;
 
     ~C_Foliofetch() override;
 

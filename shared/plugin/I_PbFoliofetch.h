@@ -11,8 +11,7 @@ inline constexpr wchar_t kFoliofetchPluginId[] = L"Foliofetch";
 
 // Thrown by value by GetDataFilePath and GetHeaderData for an index below 0
 // or at or beyond GetFileCount(). Catch it by reference (or as
-// std::invalid_argument); it crosses the library boundary because both
-// sides are built from this one declaration.
+// std::invalid_argument).
 class C_InvalidArgumentException : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
@@ -27,8 +26,31 @@ public:
     virtual bool DownloadBookFiles() = 0;
     // Books downloaded by the last run; read only after DownloadBookFiles returned.
     virtual int GetFileCount() = 0;
+
     // Full path of book index's data file in the plug-in's temp folder.
-    virtual const wchar_t* GetDataFilePath(int index) = 0;
+    const wchar_t* GetDataFilePath(int index)
+    {
+        CheckBookIndex(index);
+        return DataFilePathAt(index);
+    }
     // The bytes of book index's header; its length follows from the header format.
-    virtual const unsigned char* GetHeaderData(int index) = 0;
+    const unsigned char* GetHeaderData(int index)
+    {
+        CheckBookIndex(index);
+        return HeaderDataAt(index);
+    }
+
+protected:
+    // The operations behind GetDataFilePath and GetHeaderData, in this order
+    // after GetFileCount. They throw too, but the index is checked first on
+    // the caller's side: a 32-bit module unwinds with its own copy of the
+    // runtime and cannot catch an exception thrown inside another module.
+    virtual const wchar_t* DataFilePathAt(int index) = 0;
+    virtual const unsigned char* HeaderDataAt(int index) = 0;
+
+private:
+    void CheckBookIndex(int index)
+    {
+        if (index < 0 || index >= GetFileCount()) throw C_InvalidArgumentException("book index out of range");
+    }
 };

@@ -58,6 +58,12 @@ TEST_F(FoliofetchBundle, ExportAnswersOnlyItsOwnServiceId)
     }
 }
 
+// The interface's table entries behind GetDataFilePath and GetHeaderData.
+struct TableSlots : I_PbFoliofetch {
+    static auto DataFilePath() { return &TableSlots::DataFilePathAt; }
+    static auto HeaderData() { return &TableSlots::HeaderDataAt; }
+};
+
 TEST_F(FoliofetchBundle, NoBooksBeforeAnyRunAndOutOfRangeIndexesThrow)
 {
     auto* plugin = dynamic_cast<I_PbFoliofetch*>(m_bundle->FindPlugin(L"I_PbFoliofetch", L"Foliofetch"));
@@ -68,4 +74,9 @@ TEST_F(FoliofetchBundle, NoBooksBeforeAnyRunAndOutOfRangeIndexesThrow)
         EXPECT_THROW(plugin->GetHeaderData(index), C_InvalidArgumentException) << index;
     }
     EXPECT_THROW(plugin->GetDataFilePath(0), std::invalid_argument);
+    // A caller that uses the operation table alone gets the plug-in's own exception.
+    for (int index : {0, -1}) {
+        EXPECT_THROW((plugin->*TableSlots::DataFilePath())(index), C_InvalidArgumentException) << index;
+        EXPECT_THROW((plugin->*TableSlots::HeaderData())(index), C_InvalidArgumentException) << index;
+    }
 }
