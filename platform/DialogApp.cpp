@@ -1,5 +1,7 @@
 #include "DialogApp.h"
 
+#include "Dialog.h"
+
 namespace {
 DialogApp* g_current = nullptr;
 
@@ -33,9 +35,23 @@ std::wstring DialogApp::SettingsPath() const
     return L"Software\\" + m_registryKey + L"\\" + m_appName;
 }
 
+HWND DialogApp::MainWindow() const { return m_mainDialog != nullptr ? m_mainDialog->Handle() : m_mainWindow; }
+
+void DialogApp::SetMainWindow(HWND window)
+{
+    m_mainWindow = window;
+    m_mainDialog = nullptr;
+}
+
+void DialogApp::SetMainDialog(const Dialog* dialog)
+{
+    m_mainDialog = dialog;
+    m_mainWindow = nullptr;
+}
+
 int DialogApp::MessageBox(const wchar_t* text, UINT type) const
 {
-    return ::MessageBoxW(m_mainWindow, text, m_appName.c_str(), type);
+    return ::MessageBoxW(MainWindow(), text, m_appName.c_str(), type);
 }
 
 int DialogApp::Run(HINSTANCE instance)

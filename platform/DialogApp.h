@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <string>
 
+class Dialog;
+
 class DialogApp {
 public:
     DialogApp();
@@ -22,8 +24,11 @@ public:
     // The settings root of the application, or empty before SetRegistryKey.
     std::wstring SettingsPath() const;
 
-    HWND MainWindow() const { return m_mainWindow; }
-    void SetMainWindow(HWND window) { m_mainWindow = window; }
+    // The main window owns the standard message boxes and is repainted on request.
+    HWND MainWindow() const;
+    void SetMainWindow(HWND window);
+    // A dialog made main before it runs counts from its creation to its end.
+    void SetMainDialog(const Dialog* dialog);
 
     // The framework's standard message box: OK only, the application name as caption.
     int MessageBox(const wchar_t* text, UINT type = MB_OK) const;
@@ -37,6 +42,7 @@ public:
 private:
     HINSTANCE m_instance = nullptr;
     HWND m_mainWindow = nullptr;
+    const Dialog* m_mainDialog = nullptr;
     std::wstring m_registryKey;
     std::wstring m_appName;
 };

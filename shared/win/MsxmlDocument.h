@@ -57,7 +57,7 @@ inline Microsoft::WRL::ComPtr<IXMLDOMDocument> CreateDomDocument30()
 {
     constexpr CLSID kClsidDomDocument30 = {0xF5078F32, 0xC551, 0x11D3, {0x89, 0xB9, 0x00, 0x00, 0xF8, 0x1F, 0xE2, 0x21}};
     Microsoft::WRL::ComPtr<IUnknown> unknown;
-    if (FAILED(::CoCreateInstance(kClsidDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+    if (FAILED(::CoCreateInstance(kClsidDomDocument30, nullptr, CLSCTX_SERVER, IID_IUnknown,
                                   reinterpret_cast<void**>(unknown.GetAddressOf()))))
         return nullptr;
     if (FAILED(::OleRun(unknown.Get()))) return nullptr;

@@ -94,3 +94,19 @@ TEST_F(ConfigChainTest, BrokenChainedFilesAreReportedAndTheWalkGoesOn)
                                          }));
     EXPECT_EQ(ExtensionPointIds(), (std::vector<std::wstring>{L"Before", L"After"}));
 }
+
+TEST_F(ConfigChainTest, ChainInsideExtraConfigIsFollowedAndRepeatedExtensionPointsMerge)
+{
+    WriteConfig(L"more.xml", LR"(<File Version="1">
+  <ExtensionPoint ID="I_PbRecorder"><Plugin ID="Beta" Bundle="{B}"/></ExtensionPoint>
+</File>)");
+    std::wstring path = WriteConfig(L"plugins.xml", LR"(<File Version="1">
+  <ExtensionPoint ID="I_PbRecorder">
+    <Plugin ID="Alpha" Bundle="{A}"><ExtraConfig><NextPluginFile>more.xml</NextPluginFile></ExtraConfig></Plugin>
+  </ExtensionPoint>
+</File>)");
+    ASSERT_EQ(InitializeAnswering(path), std::vector<std::wstring>{});
+    EXPECT_EQ(ExtensionPointIds(), std::vector<std::wstring>{L"I_PbRecorder"});
+    EXPECT_EQ(PluginName(L"I_PbRecorder", L"Alpha"), L"A.Alpha");
+    EXPECT_EQ(PluginName(L"I_PbRecorder", L"Beta"), L"B.Beta");
+}

@@ -74,6 +74,18 @@ TEST(MessageDialogModal, WithoutLinesTheTextIsEmpty)
     EXPECT_EQ(answer.get().text, L"");
 }
 
+TEST(MessageDialogModeless, MainDialogIsTheMainWindowWhileItExists)
+{
+    DialogApp app;
+    MainTemplateDialog main;
+    app.SetMainDialog(&main);
+    EXPECT_EQ(app.MainWindow(), nullptr);
+    ASSERT_TRUE(main.Open());
+    EXPECT_EQ(app.MainWindow(), main.Handle());
+    ::DestroyWindow(main.Handle());
+    EXPECT_EQ(app.MainWindow(), nullptr);
+}
+
 TEST(MessageDialogModeless, CollectsLinesAndEitherButtonOnlyHidesIt)
 {
     MainTemplateDialog main;

@@ -42,6 +42,8 @@ TEST(MakeFullPath, ResolvesAgainstTheBaseWithoutTouchingTheCurrentDirectory)
         {L"C:\\T\\", L"\\rooted\\x.dll", L"C:\\rooted\\x.dll"},
         {L"C:\\T\\", L"\\\\server\\share\\x.dll", L"\\\\server\\share\\x.dll"},
         {L"C:\\T\\", L"书\\插件.xml", L"C:\\T\\书\\插件.xml"},
+        {L"C:\\T\\", L"C:x.ini", L"C:\\T\\x.ini"},
+        {L"C:\\T", L"c:sub\\..\\x.ini", L"C:\\T\\x.ini"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MakeFullPath(c.base, c.name), c.expected) << Narrow(c.name);

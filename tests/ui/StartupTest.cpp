@@ -10,11 +10,13 @@
 #include "MessageBoxes.h"
 #include "Processes.h"
 #include "ScratchFolder.h"
+#include "shared/win/UniqueHandle.h"
 
 namespace {
 constexpr DWORD kTimeoutMs = 20000;
 constexpr wchar_t kCaption[] = L"VYR3DownloadTool";
 constexpr wchar_t kMainWindowCaption[] = L"DownloadTool";
+constexpr wchar_t kSettingsKey[] = L"Software\\Tarrova VYR3 Internet Downloader\\VYR3DownloadTool";
 
 class Startup : public testing::Test {
 protected:
@@ -99,15 +101,44 @@ TEST_F(Startup, BadPluginSettingsShowOnlyTheLoadFailure)
     EXPECT_EQ(FacadeLog().find(L"Initialize"), std::wstring::npos) << Utf8(FacadeLog());
 }
 
+TEST_F(Startup, IniThatCannotBeReadShowsOnlyTheLoadFailure)
+{
+    AddTestLibrary(L"TestFacade.dll");
+    WriteIni("[Plugin]\r\nModule=TestFacade.dll\r\nConfig=plugins.xml\r\n");
+    // Held open without sharing: the file is there but nothing can read it.
+    UniqueFileHandle locked(::CreateFileW((m_folder / L"VYR3DownloadTool.ini").c_str(), GENERIC_READ, 0, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(locked);
+    ChildProcess process;
+    Start(process);
+    EXPECT_EQ(BoxesUntilExit(process), std::vector<std::wstring>{kFailed});
+    EXPECT_EQ(FacadeLog(), L"");
+}
+
+TEST_F(Startup, ConfigurationTheFacadeRefusesShowsTheLoadFailure)
+{
+    AddTestLibrary(L"TestFacade.dll");
+    // Too long a path reaches the facade as an empty one, which it refuses.
+    WriteIni("[Plugin]\r\nModule=TestFacade.dll\r\nConfig=" + std::string(250, 'c') + ".xml\r\n");
+    ChildProcess process;
+    Start(process);
+    EXPECT_EQ(BoxesUntilExit(process), std::vector<std::wstring>{kFailed});
+    EXPECT_EQ(FacadeLog(), L"Initialize \n");
+}
+
 TEST_F(Startup, RunsMainWindowWithFacadeInitialisedFromTheProgramsFolder)
 {
     AddTestLibrary(L"TestFacade.dll");
     WriteIni("[Plugin]\r\nModule=TestFacade.dll\r\nConfig=plugins.xml\r\n");
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
     ChildProcess process;
     Start(process);
     HWND window = WaitForWindow(process.Id(), kMainWindowCaption, kTimeoutMs);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(FacadeLog(), L"Initialize " + m_folder.Path() + L"plugins.xml\n");
+    UniqueKernelHandle mutex(::OpenMutexW(SYNCHRONIZE, FALSE, L"VYR3 Internet Downloader"));
+    EXPECT_TRUE(mutex) << "the running program holds its instance mutex";
+    mutex.reset();
 
     // The template's controls, with their texts.
     struct Control {
@@ -133,6 +164,9 @@ TEST_F(Startup, RunsMainWindowWithFacadeInitialisedFromTheProgramsFolder)
     DWORD code = 1;
     EXPECT_TRUE(process.WaitForExit(kTimeoutMs, &code));
     EXPECT_EQ(code, 0u);
+    // The window's placement went to the application's per-user key.
+    UniqueRegKey settings;
+    EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, settings.put()), ERROR_SUCCESS);
 
     // The instance mutex went with it: the next start shows the window again.
     ChildProcess again;

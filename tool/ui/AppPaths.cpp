@@ -54,8 +54,15 @@ std::wstring MakeFullPath(const std::wstring& baseDirectory, const std::wstring&
     std::wstring combined;
     bool absolute = (HasDriveLetter(name) && name.size() > 2 && IsSlash(name[2])) ||
                     (name.size() >= 2 && IsSlash(name[0]) && IsSlash(name[1]));
-    if (absolute || baseDirectory.empty() || HasDriveLetter(name)) {
-        // Absolute, drive-relative or no base: the system resolves it as it would.
+    const bool onBaseDrive = HasDriveLetter(name) && HasDriveLetter(baseDirectory) &&
+                             ::CompareStringOrdinal(name.c_str(), 2, baseDirectory.c_str(), 2, TRUE) == CSTR_EQUAL;
+    if (!absolute && onBaseDrive) {
+        // "C:x" on the base's own drive: the base is that drive's current folder.
+        combined = baseDirectory;
+        if (!IsSlash(combined.back())) combined += L'\\';
+        combined += name.substr(2);
+    } else if (absolute || baseDirectory.empty() || HasDriveLetter(name)) {
+        // Absolute, another drive or no base: the system resolves it as it would.
         combined = name;
     } else if (IsSlash(name[0])) {
         combined = RootOf(baseDirectory) + name;

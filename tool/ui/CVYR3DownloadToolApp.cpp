@@ -24,6 +24,7 @@ BOOL CVYR3DownloadToolApp::InitInstance()
 {
     INITCOMMONCONTROLSEX controls = {sizeof(INITCOMMONCONTROLSEX), 0xFF};
     ::InitCommonControlsEx(&controls);
+    DialogApp::InitInstance();
 
     SetRegistryKey(kRegistryKey);
     m_comInitialized = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
@@ -41,8 +42,10 @@ BOOL CVYR3DownloadToolApp::InitInstance()
 
     {
         C_ToolMainUIDlg dialog;
+        SetMainDialog(&dialog);
         dialog.SetFacade(m_pluginDelegate.Get());
         dialog.DoModal();
+        SetMainDialog(nullptr);
         ::CloseHandle(m_instanceMutex);
         m_instanceMutex = nullptr;
     }
