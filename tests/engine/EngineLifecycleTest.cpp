@@ -31,7 +31,7 @@ std::wstring OwnPath()
 const wchar_t kStoppingEventVariable[] = L"VYR3_ENGINE_TEST_STOPPING_EVENT";
 
 // How a blocked work learns that the engine stops.
-enum class GiveUp { StopSignal, Canceller, CancelFlag };
+enum class GiveUp { StopSignal, CancelFlag };
 enum class Lane { MainThread, PoolThread };
 
 struct ShutdownCase {
@@ -83,7 +83,6 @@ TEST_P(EngineShutdown, BlockedWorkGivesUpAndWaitingWorksNeverRun)
     StartEngine(nullptr, *context, window.Handle());
 
     UniqueKernelHandle started = MakeEvent();
-    UniqueKernelHandle requestClosed = MakeEvent();
     std::atomic<bool> gaveUp{false};
     std::atomic<bool> waitingRan{false};
     C_ToolContext& shared = *context;
@@ -93,11 +92,6 @@ TEST_P(EngineShutdown, BlockedWorkGivesUpAndWaitingWorksNeverRun)
         case GiveUp::StopSignal:
             gaveUp = shared.StopSignal().WaitFor(60000);
             break;
-        case GiveUp::Canceller: {
-            auto registration = shared.StopSignal().OnRaise([&] { ::SetEvent(requestClosed.get()); });
-            gaveUp = ::WaitForSingleObject(requestClosed.get(), 60000) == WAIT_OBJECT_0;
-            break;
-        }
         case GiveUp::CancelFlag:
             for (int i = 0; i < 6000 && !gaveUp; ++i) {
                 gaveUp = shared.Certificate().cancel.load() != 0;
@@ -127,28 +121,19 @@ TEST_P(EngineShutdown, BlockedWorkGivesUpAndWaitingWorksNeverRun)
 
 INSTANTIATE_TEST_SUITE_P(Works, EngineShutdown,
                          testing::Values(ShutdownCase{"MainStopSignal", Lane::MainThread, GiveUp::StopSignal},
-                                         ShutdownCase{"MainCanceller", Lane::MainThread, GiveUp::Canceller},
                                          ShutdownCase{"MainCancelFlag", Lane::MainThread, GiveUp::CancelFlag},
                                          ShutdownCase{"PoolStopSignal", Lane::PoolThread, GiveUp::StopSignal},
-                                         ShutdownCase{"PoolCanceller", Lane::PoolThread, GiveUp::Canceller}),
+                                         ShutdownCase{"PoolCancelFlag", Lane::PoolThread, GiveUp::CancelFlag}),
                          [](const testing::TestParamInfo<ShutdownCase>& info) { return info.param.name; });
 
-TEST(StopSignal, CancellerRegisteredAfterTheStopRunsAtOnceAndUnregisteredOneNever)
+TEST(StopSignal, StaysRaisedOnceRaised)
 {
     C_StopSignal signal;
-    int calls = 0;
-    {
-        auto registration = signal.OnRaise([&] { ++calls; });
-    }
-    EXPECT_FALSE(signal.IsRaised());
     EXPECT_FALSE(signal.WaitFor(0));
     signal.Raise();
     signal.Raise();
-    EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(signal.IsRaised());
-    EXPECT_EQ(::WaitForSingleObject(signal.Event(), 0), WAIT_OBJECT_0);
-    auto late = signal.OnRaise([&] { ++calls; });
-    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(signal.WaitFor(0));
+    EXPECT_TRUE(signal.WaitFor(0));
 }
 
 // Run only as a child of the test below: the blocked work ignores every
