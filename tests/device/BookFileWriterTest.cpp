@@ -3,7 +3,10 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <string>
+#include <thread>
 #include "ScratchFolder.h"
+#include "shared/win/FileWrite.h"
+#include "shared/win/UniqueHandle.h"
 #include "tool/device/BookFileWriter.h"
 
 namespace {
@@ -69,6 +72,30 @@ TEST_F(BookFile, APenPulledOutKeepsTheOlderCopyAndNoPartialFile)
     EXPECT_EQ(WriteBookFile(Header(608), m_folder / L"Title.bda", Destination(), [&checks] { return ++checks < 2; }),
               BookWriteResult::PenGone);
     EXPECT_EQ(checks, 2);
+    EXPECT_EQ(ReadFileBytes(Destination()).size(), 608u);
+    EXPECT_FALSE(FileExists(Destination() + L".part"));
+}
+
+TEST_F(BookFile, ADataFileThatBreaksOffWhileReadKeepsTheOlderCopy)
+{
+    ASSERT_EQ(WriteBookFile(Header(608), m_folder / L"missing.bda", Destination(), kAlwaysPresent),
+              BookWriteResult::Written);
+    // A pipe stands for the data file: its writer goes away after some bytes,
+    // so a read fails instead of reaching an end.
+    const std::wstring pipeName = L"\\\\.\\pipe\\vyr3-book-" + std::to_wstring(::GetCurrentProcessId());
+    UniqueFileHandle pipe(::CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                             8192, 8192, 0, nullptr));
+    ASSERT_TRUE(pipe);
+    std::thread writer([&pipe] {
+        if (!::ConnectNamedPipe(pipe.get(), nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED) return;
+        const std::string part(5000, 'p');
+        WriteAll(pipe.get(), part.data(), static_cast<DWORD>(part.size()));
+        ::FlushFileBuffers(pipe.get());
+        pipe.reset();
+    });
+    const BookWriteResult result = WriteBookFile(Header(608), pipeName, Destination(), kAlwaysPresent);
+    writer.join();
+    EXPECT_EQ(result, BookWriteResult::FileFailed);
     EXPECT_EQ(ReadFileBytes(Destination()).size(), 608u);
     EXPECT_FALSE(FileExists(Destination() + L".part"));
 }

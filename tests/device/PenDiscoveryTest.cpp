@@ -205,6 +205,10 @@ TEST_F(Engine, FollowsPensAndSticksComingAndGoing)
     EXPECT_EQ(m_window.WaitForStatuses({4, 5}), (Statuses{4, 5}));
     EXPECT_EQ(m_context.Device().DriveLetter(), second.Letter());
     EXPECT_TRUE(m_context.Device().IsPresent());
+    // Asked for its books, the pen with neither book folder lists none.
+    RequestDeviceFiles(m_context);
+    EXPECT_EQ(m_window.WaitForStatuses({18, 19}), (Statuses{18, 19}));
+    EXPECT_EQ(DeviceList().size(), 0u);
 
     // The last pen goes: no pen, the device list is emptied.
     ASSERT_TRUE(second.drive.Remove());

@@ -19,7 +19,9 @@ BookWriteResult CopyData(HANDLE target, const std::wstring& dataFile, const std:
     unsigned char buffer[kChunkSize];
     for (;;) {
         DWORD read = 0;
-        if (!::ReadFile(source.get(), buffer, kChunkSize, &read, nullptr) || read == 0) break;
+        // A data file that cannot be read to its end must not pass as a whole book.
+        if (!::ReadFile(source.get(), buffer, kChunkSize, &read, nullptr)) return BookWriteResult::FileFailed;
+        if (read == 0) break;
         if (!WriteAll(target, buffer, read)) return BookWriteResult::FileFailed;
         if (!penPresent()) return BookWriteResult::PenGone;
     }

@@ -185,10 +185,10 @@ void C_ToolMainUIDlg::RefreshSpace(bool selected, bool device)
         ::InvalidateRect(m_spaceBar.Handle(), nullptr, FALSE);
     }
     if (device) {
-        C_DeviceMgr pen = m_context.Device();
         float total = 0;
         float used = 0;
-        if (!pen.GetSpace(total, used)) total = used = 0;
+        // Reads only the drive letter; the work thread owns the rest of the record.
+        if (!m_context.Device().GetSpace(total, used)) total = used = 0;
         m_spaceBar.SetTotal(total);
         ::InvalidateRect(m_spaceBar.Handle(), nullptr, FALSE);
         m_spaceBar.SetUsed(used);
