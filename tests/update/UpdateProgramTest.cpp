@@ -11,6 +11,7 @@
 #include "Processes.h"
 #include "ScratchFolder.h"
 #include "SpawnedProcesses.h"
+#include "Waiting.h"
 #include "tests/net/TestServers.h"
 #include "tests/update/UpdateTestNames.h"
 
@@ -25,12 +26,7 @@ const char kInstalledReadme[] = "version 1.0\r\n";
 
 bool WaitForText(HWND control, const std::wstring& part, DWORD timeoutMs)
 {
-    const DWORD start = ::GetTickCount();
-    while (WindowText(control).find(part) == std::wstring::npos) {
-        if (::GetTickCount() - start >= timeoutMs) return false;
-        ::Sleep(50);
-    }
-    return true;
+    return WaitUntil(timeoutMs, [&] { return WindowText(control).find(part) != std::wstring::npos; });
 }
 
 class UpdateProgram : public testing::Test {
@@ -112,6 +108,26 @@ TEST_F(UpdateProgram, YesWithoutAPackageKeepsTheToolRunning)
     // Longer than the hand-over's pause before the window would close.
     EXPECT_FALSE(tool.WaitForExit(4000)) << "the window must stay open";
     EXPECT_FALSE(HasSpawnedProcess(tool.Id(), L"Renewer.exe"));
+    EXPECT_EQ(kInstalledReadme, ReadFileBytes(toolFolder + L"readme.txt"));
+
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(tool.WaitForExit(kTimeoutMs));
+}
+
+TEST_F(UpdateProgram, YesWithoutTheUpdaterKeepsTheToolRunning)
+{
+    ServePackage();
+    ASSERT_TRUE(::DeleteFileW((toolFolder + L"Renewer.exe").c_str()));
+    StartAndAccept();
+    HWND window = WaitForWindow(tool.Id(), kMainWindowCaption, kTimeoutMs);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(WaitForFile(toolFolder + L"temp\\Renewer\\readme.txt", kTimeoutMs)) << "the package was not unpacked";
+    // The shell tells the user that the updater is missing.
+    MessageBoxAnswerer shellError(IDOK, tool.Id());
+    EXPECT_TRUE(shellError.WaitForCount(1, kTimeoutMs)) << "no word of the missing updater";
+    // The check ends by deleting the version file; the window must outlive it.
+    EXPECT_TRUE(WaitUntil(kTimeoutMs, [&] { return !FileExists(toolFolder + L"temp\\version.ini"); }));
+    EXPECT_FALSE(tool.WaitForExit(2000)) << "the window must stay open when the updater cannot start";
     EXPECT_EQ(kInstalledReadme, ReadFileBytes(toolFolder + L"readme.txt"));
 
     ::PostMessageW(window, WM_CLOSE, 0, 0);

@@ -56,8 +56,10 @@ bool HandOver(C_ToolContext& context, const std::wstring& updatePath)
         if (!unzipper.UnzipTo(unpackFolder.FolderPath(), false)) return false;
     }
     DeleteLocalFile(packageFile);
-    StartRenewer(renewerFolder, toolFolder);
-    return true;
+    // Without the updater nothing would replace or restart the tool: it stays open.
+    if (StartRenewer(renewerFolder, toolFolder)) return true;
+    ::OutputDebugStringW(L"VYR3DownloadTool: the updater could not be started\n");
+    return false;
 }
 
 }  // namespace
