@@ -47,8 +47,9 @@ PLAIN_BOOKS = [
 ]
 
 # (server name, display path, [(pair name, data size)]) of zipped books;
-# the pen files are named after the pairs. Their titles are ASCII: the tool
-# opens archives by ANSI path, and Wine here runs without a Chinese code page.
+# the pen files are named after the pairs. The pair names are ASCII: the tool
+# reads entry names in the system code page, and Wine here runs without a
+# Chinese one.
 ZIPPED_BOOKS = [
     ('yw1-unit.zip', '语文/一年级/YW1-Units', [('YW1-Unit1', 1 * MB), ('YW1-Unit2', 1 * MB + 200000),
                                                ('YW1-Unit3', 900000)]),

@@ -38,6 +38,21 @@ TEST(FilePath, SplitsAndJoinsWithSlashes) {
     }
 }
 
+TEST(FilePath, PartTooLongToSplitLeavesEveryPartEmpty) {
+    const std::wstring longName(300, L'n');
+    for (const std::wstring& text : {L"C:\\temp\\" + longName + L".bhd", L"C:\\" + longName + L"\\x.bhd",
+                                     L"C:\\temp\\x." + longName}) {
+        C_FilePath path(text);
+        EXPECT_EQ(L"", path.Drive());
+        EXPECT_EQ(L"", path.Folder());
+        EXPECT_EQ(L"", path.Name());
+        EXPECT_EQ(L"", path.Extension());
+    }
+    // Long in all, but every part fits.
+    C_FilePath fits(L"C:\\" + std::wstring(200, L'f') + L"\\" + std::wstring(200, L'n') + L".bhd");
+    EXPECT_EQ(std::wstring(200, L'n'), fits.Name());
+}
+
 TEST(FilePath, AppendsFolders) {
     C_FilePath path(L"C:\\temp\\\\");
     path.AppendFolder(L"Renewer");
