@@ -48,9 +48,13 @@ TEST(FilePath, PartTooLongToSplitLeavesEveryPartEmpty) {
         EXPECT_EQ(L"", path.Name());
         EXPECT_EQ(L"", path.Extension());
     }
-    // Long in all, but every part fits.
-    C_FilePath fits(L"C:\\" + std::wstring(200, L'f') + L"\\" + std::wstring(200, L'n') + L".bhd");
-    EXPECT_EQ(std::wstring(200, L'n'), fits.Name());
+    // Long in all, but every part fits: 255 characters each at the most.
+    const std::wstring folder = L"\\" + std::wstring(253, L'f') + L"\\";
+    C_FilePath fits(L"C:" + folder + std::wstring(255, L'n') + L"." + std::wstring(254, L'e'));
+    EXPECT_EQ(folder, fits.Folder());
+    EXPECT_EQ(std::wstring(255, L'n'), fits.Name());
+    EXPECT_EQ(L"." + std::wstring(254, L'e'), fits.Extension());
+    EXPECT_EQ(L"", C_FilePath(L"C:" + folder + L"x." + std::wstring(255, L'e')).Name());
 }
 
 TEST(FilePath, AppendsFolders) {

@@ -6,6 +6,7 @@
 #include <iowin32.h>
 
 #include "shared/win/UniqueHandle.h"
+#include "tool/net/C_FilePath.h"
 
 namespace {
 
@@ -45,9 +46,8 @@ CUnzipper::CUnzipper(const std::wstring& archivePath) {
     fill_win32_filefunc64W(&files);
     m_archive = unzOpen2_64(archivePath.c_str(), &files);
     if (!m_archive) return;
-    wchar_t drive[3], folder[256], name[256], extension[256];
-    if (_wsplitpath_s(archivePath.c_str(), drive, 3, folder, 256, name, 256, extension, 256) == 0)
-        m_defaultFolder = std::wstring(drive) + folder + name;
+    const C_FilePath parts(archivePath);
+    m_defaultFolder = parts.Drive() + parts.Folder() + parts.Name();
 }
 
 CUnzipper::~CUnzipper() { Close(); }

@@ -22,6 +22,20 @@ std::wstring WithBackslashes(std::wstring text) {
     return text;
 }
 
+constexpr size_t kPartBufferSize = 256;
+
+// The runtime hands a part too long for its buffer to its invalid-parameter
+// handler, which may end the process; such a path is left unsplit instead.
+bool PartsFitBuffers(const std::wstring& path) {
+    const size_t start = path.size() >= 2 && path[1] == L':' ? 2 : 0;
+    const size_t separator = path.find_last_of(L"\\/");
+    const size_t nameStart = separator == std::wstring::npos || separator < start ? start : separator + 1;
+    const size_t dot = path.rfind(L'.');
+    const size_t extensionStart = dot == std::wstring::npos || dot < nameStart ? path.size() : dot;
+    return nameStart - start < kPartBufferSize && extensionStart - nameStart < kPartBufferSize &&
+           path.size() - extensionStart < kPartBufferSize;
+}
+
 bool PathExists(const std::wstring& path) {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -29,8 +43,11 @@ bool PathExists(const std::wstring& path) {
 }  // namespace
 
 C_FilePath::C_FilePath(const std::wstring& path) {
-    wchar_t drive[3], folder[256], name[256], extension[256];
-    if (_wsplitpath_s(path.c_str(), drive, 3, folder, 256, name, 256, extension, 256) != 0) return;
+    if (!PartsFitBuffers(path)) return;
+    wchar_t drive[3], folder[kPartBufferSize], name[kPartBufferSize], extension[kPartBufferSize];
+    if (_wsplitpath_s(path.c_str(), drive, 3, folder, kPartBufferSize, name, kPartBufferSize, extension,
+                      kPartBufferSize) != 0)
+        return;
     m_drive = drive;
     m_folder = folder;
     m_name = name;
