@@ -32,6 +32,14 @@ protected:
         Select(L"file/" + Served(L"after"), L"3700", L"语文/After");
     }
 
+    // One round of several in a test: the pen and the temporary folder start empty.
+    void DownloadAfresh(const std::wstring& how) {
+        DeleteTree(pen / L"VYR");
+        DeleteTree(Temp(L""));
+        SelectThrough(how);
+        Download();
+    }
+
     void ExpectOnlyTheGoodBookWritten() {
         EXPECT_EQ(std::vector<std::wstring>{L"VYR\\After.via"}, FilesBelow(pen.Path()));
         EXPECT_FALSE(FileExists(Temp(L"Book.bda")));
@@ -58,10 +66,7 @@ TEST_F(BookServerFaults, BrokenTransfersFailTheBookAndTheRunGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.how);
-        DeleteTree(pen / L"VYR");
-        DeleteTree(Temp(L""));
-        SelectThrough(c.how);
-        Download();
+        DownloadAfresh(c.how);
         EXPECT_EQ(kCompleteRun, window.Milestones());
         EXPECT_EQ(c.events, window.Events());
         ExpectOnlyTheGoodBookWritten();
@@ -75,10 +80,7 @@ TEST_F(BookServerFaults, BrokenTransfersFailTheBookAndTheRunGoesOn) {
 TEST_F(BookServerFaults, CutsThePlatformCannotSeeEndTheRunNormally) {
     for (const wchar_t* how : {L"chunkedcut/20000/", L"headcut/40/"}) {
         SCOPED_TRACE(testing::Message() << how);
-        DeleteTree(pen / L"VYR");
-        DeleteTree(Temp(L""));
-        SelectThrough(how);
-        Download();
+        DownloadAfresh(how);
         EXPECT_EQ(kCompleteRun, window.Milestones());
         EXPECT_TRUE(FileExists(OnPen(L"After")));
     }
@@ -101,10 +103,7 @@ TEST_F(BookServerFaults, StalledDataEndsWithTheReceiveTimeout) {
 TEST_F(BookServerFaults, RedirectsAndContentTypesDoNotMatter) {
     for (const wchar_t* how : {L"redirect/301/file/", L"redirect/302/file/", L"typed/text_html/"}) {
         SCOPED_TRACE(testing::Message() << how);
-        DeleteTree(pen / L"VYR");
-        DeleteTree(Temp(L""));
-        SelectThrough(how);
-        Download();
+        DownloadAfresh(how);
         EXPECT_EQ(kCompleteRun, window.Milestones());
         EXPECT_EQ(ReceivedEvents{}, window.Events());
         EXPECT_EQ(PenBook(header, data), ReadFileBytes(OnPen(L"Book")));

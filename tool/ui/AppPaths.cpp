@@ -56,20 +56,17 @@ std::wstring MakeFullPath(const std::wstring& baseDirectory, const std::wstring&
                     (name.size() >= 2 && IsSlash(name[0]) && IsSlash(name[1]));
     const bool onBaseDrive = HasDriveLetter(name) && HasDriveLetter(baseDirectory) &&
                              ::CompareStringOrdinal(name.c_str(), 2, baseDirectory.c_str(), 2, TRUE) == CSTR_EQUAL;
-    if (!absolute && onBaseDrive) {
-        // "C:x" on the base's own drive: the base is that drive's current folder.
-        combined = baseDirectory;
-        if (!IsSlash(combined.back())) combined += L'\\';
-        combined += name.substr(2);
-    } else if (absolute || baseDirectory.empty() || HasDriveLetter(name)) {
+    // "C:x" on the base's own drive is relative to the base, as if the base were current there.
+    const std::wstring relative = !absolute && onBaseDrive ? name.substr(2) : name;
+    if (absolute || baseDirectory.empty() || (HasDriveLetter(name) && !onBaseDrive)) {
         // Absolute, another drive or no base: the system resolves it as it would.
-        combined = name;
-    } else if (IsSlash(name[0])) {
-        combined = RootOf(baseDirectory) + name;
+        combined = relative;
+    } else if (!relative.empty() && IsSlash(relative[0])) {
+        combined = RootOf(baseDirectory) + relative;
     } else {
         combined = baseDirectory;
         if (!IsSlash(combined.back())) combined += L'\\';
-        combined += name;
+        combined += relative;
     }
     std::wstring full = FullPathName(combined);
     if (full.size() >= kMaxPath) return {};
