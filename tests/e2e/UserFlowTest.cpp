@@ -425,7 +425,8 @@ TEST_F(UserFlow, ZippedBooksKeepTheirChineseNamesAndAnUnreadableOneIsExplained)
         L"解压文件 'Packed.bda.zip' 失败：压缩包中的文件 'Lesson.bda' 使用了不支持的压缩方式 9 (Deflate64)";
     EXPECT_TRUE(WaitForLog(reason)) << Utf8(Log());
     EXPECT_NE(std::wstring::npos, Log().find(failure + L"\r\n" + reason + L"\r\n")) << Utf8(Log());
-    EXPECT_EQ(failure + L"\r\n", MessageWindowText());
+    EXPECT_TRUE(WaitUntil(kStartMs, [&] { return MessageWindowText() == failure + L"\r\n"; }))
+        << Utf8(MessageWindowText());
 }
 
 TEST_F(UserFlow, UnreachableServerFailsTheBookWithTheSendFailure)
