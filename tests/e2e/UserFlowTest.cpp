@@ -76,6 +76,8 @@ std::string FixtureContent(const std::string& kind, const std::string& name, siz
 }
 
 std::wstring Fixture(const std::wstring& name) { return TestProgramDirectory() + L"book-fixtures\\" + name; }
+// Archives made with the zip tools users have (tests/net/make_tool_archives.py).
+std::wstring ToolArchive(const std::wstring& name) { return TestProgramDirectory() + L"tool-archives\\" + name; }
 
 std::string Header(const std::string& title) { return BookBytes("header " + title, 700); }
 
@@ -397,6 +399,34 @@ TEST_F(UserFlow, BookMissingOnTheServerIsReportedAndTheOthersAreWritten)
     const std::wstring failure = BookFailedLine(L"语文/BookC");
     EXPECT_NE(std::wstring::npos, Log().find(failure + L"\r\n")) << Utf8(Log());
     EXPECT_EQ(failure + L"\r\n", MessageWindowText()) << "the message window shows the failure";
+}
+
+TEST_F(UserFlow, ZippedBooksKeepTheirChineseNamesAndAnUnreadableOneIsExplained)
+{
+    ASSERT_TRUE(catalogue.AddZippedBook(L"lesson", L"语文/第一课", ToolArchive(L"7z.bhd.zip"),
+                                        ToolArchive(L"bsdtar.bda.zip")));
+    ASSERT_TRUE(catalogue.AddZippedBook(L"packed", L"语文/Packed", ToolArchive(L"python.bhd.zip"),
+                                        ToolArchive(L"7z-deflate64.zip")));
+    Start();
+    Search(L"语文");
+    ASSERT_EQ(2, window->ListCount(IDC_SELECTION_LIST));
+    Download();
+    WaitForRunEnd();
+
+    EXPECT_TRUE(WaitForDeviceList({L"第一课.via"}));
+    EXPECT_EQ(Names{L"第一课.via"}, PenBooks());
+    const std::string book = ReadFileBytes(ToolArchive(L"content\\header.bin")).substr(0, 608) +
+                             ReadFileBytes(ToolArchive(L"content\\data.bin"));
+    EXPECT_TRUE(book == ReadFileBytes(OnPen(L"第一课"))) << "the book's bytes differ";
+    // The failure line as ever, then the reason in a line of its own; the
+    // message window keeps to the failure.
+    const std::wstring failure = BookFailedLine(L"语文/Packed");
+    const std::wstring reason =
+        L"解压文件 'Packed.bda.zip' 失败：压缩包中的文件 'Lesson.bda' 使用了不支持的压缩方式 9 (Deflate64)";
+    EXPECT_TRUE(WaitForLog(reason)) << Utf8(Log());
+    EXPECT_NE(std::wstring::npos, Log().find(failure + L"\r\n" + reason + L"\r\n")) << Utf8(Log());
+    EXPECT_TRUE(WaitUntil(kStartMs, [&] { return MessageWindowText() == failure + L"\r\n"; }))
+        << Utf8(MessageWindowText());
 }
 
 TEST_F(UserFlow, UnreachableServerFailsTheBookWithTheSendFailure)

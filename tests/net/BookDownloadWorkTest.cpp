@@ -116,10 +116,42 @@ TEST_F(BookDownloadWork, ArchiveThatCannotBeUnpackedFailsTheBook) {
 
     Download();
     EXPECT_EQ((ReceivedEvents{{kEventBookIncomplete, L"英语/Broken"}}), window.Events());
+    EXPECT_EQ(std::vector<std::wstring>{L"解压文件 'Broken.bhd.zip' 失败：压缩包已损坏或为空"}, window.EventDetails());
     EXPECT_EQ(kCompleteRun, window.Milestones());
     EXPECT_LT(Selected(0).Progress(), 100.0f);
     EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(pen.Path(), L".via"));
 }
+
+// A zipped book as each common zip tool makes it, Chinese entry names and
+// all: the whole download, and the pen's file checked by name and byte.
+class ZippedBookFromZipTool : public PenDownload, public testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(ZippedBookFromZipTool, KeepsItsChineseNameOnThePen) {
+    const std::wstring tool = GetParam();
+    ServeFile(ToolArchive(tool + L".bhd.zip"), tool + L".bhd.zip");
+    ServeFile(ToolArchive(tool + L".bda.zip"), tool + L".bda.zip");
+    const std::string header = ToolArchiveContent(L"header.bin");
+    const std::string data = ToolArchiveContent(L"data.bin");
+    Select(Served(tool + L".zip"), std::to_wstring(header.size() + data.size()), L"语文/" + tool);
+
+    Download();
+    EXPECT_EQ(kCompleteRun, window.Milestones());
+    EXPECT_EQ(ReceivedEvents{}, window.Events());
+    const std::wstring lesson = L"第一课";
+    EXPECT_EQ(std::vector<std::wstring>{L"VYR\\" + lesson + L".via"}, FilesBelow(pen.Path()));
+    const std::string written = ReadFileBytes(OnPen(lesson));
+    EXPECT_EQ(608 + data.size(), written.size());
+    EXPECT_TRUE(PenBook(header, data) == written) << "the book's bytes differ";
+    ASSERT_EQ(2u, context.Store().selectionList.Count());
+    EXPECT_EQ(lesson, Selected(1).DisplayPath());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ZippedBookFromZipTool,
+                         testing::Values(L"infozip", L"7z", L"bsdtar", L"python", L"zip64", L"unipath"),
+                         [](const testing::TestParamInfo<const wchar_t*>& info) {
+                             const std::wstring name = info.param;
+                             return std::string(name.begin(), name.end());
+                         });
 
 TEST_F(BookDownloadWork, SecondRunReusesDataAndFetchesHeadersAgain) {
     Serve(L"lesson1.bhd", BookPartContent("header", "first", 700));

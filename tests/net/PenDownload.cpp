@@ -77,4 +77,8 @@ std::string BookPartContent(const std::string& kind, const std::string& name, si
     return content;
 }
 
+std::wstring ToolArchive(const std::wstring& name) { return TestProgramDirectory() + L"tool-archives\\" + name; }
+
+std::string ToolArchiveContent(const std::wstring& name) { return ReadFileBytes(ToolArchive(L"content\\" + name)); }
+
 std::string PenBook(const std::string& header, const std::string& data) { return header.substr(0, 608) + data; }

@@ -59,5 +59,9 @@ std::string BookBytes(const std::string& seed, size_t size);
 // Content of a book's part (kind "header" or "data"), as the scripts that
 // make the test archives (tests/net/make_book_archives.py) write it too.
 std::string BookPartContent(const std::string& kind, const std::string& name, size_t size);
+// An archive made with the zip tools users have, or a content file those
+// archives hold (`content\header.bin`), from tests/net/make_tool_archives.py.
+std::wstring ToolArchive(const std::wstring& name);
+std::string ToolArchiveContent(const std::wstring& name);
 // The pen's book file for that header and data.
 std::string PenBook(const std::string& header, const std::string& data);

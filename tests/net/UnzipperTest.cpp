@@ -1,8 +1,11 @@
-// Unpacking zip archives made by make_zip_fixtures.py.
+// Unpacking zip archives made by make_zip_fixtures.py, and by the zip tools
+// users have (make_tool_archives.py).
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ScratchFolder.h"
 #include "tool/net/CUnzipper.h"
@@ -10,6 +13,23 @@
 namespace {
 
 std::wstring Fixture(const std::wstring& name) { return TestProgramDirectory() + L"zip-fixtures\\" + name; }
+std::wstring ToolArchive(const std::wstring& name) { return TestProgramDirectory() + L"tool-archives\\" + name; }
+std::string ToolContent(const std::wstring& name) { return ReadFileBytes(ToolArchive(L"content\\" + name)); }
+
+// "第一课" and how its UTF-8 and code page 936 bytes read in the system's ANSI code page.
+const std::wstring kLesson = L"\x7b2c\x4e00\x8bfe";
+std::wstring InAnsiCodePage(const std::string& bytes) {
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], length);
+    return text;
+}
+
+std::vector<std::wstring> SortedFilesBelow(const std::wstring& folder) {
+    std::vector<std::wstring> files = FilesBelow(folder);
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 // Entries are dated 2020-05-17 10:30:44 local time.
 void ExpectEntryDate(const std::wstring& path) {
@@ -181,6 +201,122 @@ TEST(Unzipper, KeepsNamesInTheSystemCodePage) {
         EXPECT_EQ(c.content, ReadFileBytes(scratch / c.name));
     }
     if (!tested) GTEST_SKIP() << "no archive for code page " << ::GetACP();
+}
+
+TEST(Unzipper, ReadsWhatEveryCommonZipToolWrites) {
+    constexpr uint32_t kUtf8 = 0x0800, kDescriptor = 0x0008;
+    struct Entry {
+        std::wstring name;  // as written below the folder
+        const wchar_t* content;
+    };
+    struct Case {
+        const wchar_t* archive;
+        uint32_t method;  // of the first entry, and its flags of kUtf8 | kDescriptor: what the case is about
+        uint32_t flags;
+        std::vector<Entry> entries;
+    } cases[] = {
+        {L"infozip.bda.zip", 8, kUtf8, {{kLesson + L".bda", L"data.bin"}}},
+        {L"infozip.bhd.zip", 8, kUtf8, {{kLesson + L".bhd", L"header.bin"}}},
+        {L"infozip-plain.zip", 8, 0, {{L"Lesson.bda", L"data.bin"}, {L"sub\\small.bin", L"small.bin"}}},
+        {L"infozip-stored.zip", 0, 0, {{L"Lesson.bda", L"data.bin"}}},
+        {L"7z.bda.zip", 8, kUtf8, {{kLesson + L".bda", L"data.bin"}}},
+        {L"7z.bhd.zip", 8, kUtf8, {{kLesson + L".bhd", L"header.bin"}}},
+        {L"bsdtar.bda.zip", 8, kUtf8 | kDescriptor, {{kLesson + L".bda", L"data.bin"}}},
+        {L"bsdtar-stored.zip", 0, kUtf8 | kDescriptor, {{kLesson + L".bda", L"data.bin"}}},
+        {L"python.bda.zip", 8, kUtf8, {{kLesson + L".bda", L"data.bin"}}},
+        {L"zip64.bda.zip", 8, kUtf8, {{kLesson + L".bda", L"data.bin"}}},
+        {L"zip64.bhd.zip", 8, kUtf8, {{kLesson + L".bhd", L"header.bin"}}},
+        {L"unipath.bda.zip", 8, 0, {{kLesson + L".bda", L"data.bin"}}},
+        {L"unipath-stale.zip", 8, 0, {{L"renamed.bda", L"small.bin"}}},
+        // Names without the flag or the field are read as a Windows system of
+        // that code page reads them: right only where it is 936.
+        {L"bsdtar-gbk.zip", 8, kDescriptor, {{InAnsiCodePage("\xb5\xda\xd2\xbb\xbf\xce.bda"), L"small.bin"}}},
+        {L"infozip-raw.zip", 0, 0,
+         {{InAnsiCodePage("\xe7\xac\xac\xe4\xb8\x80\xe8\xaf\xbe.bda"), L"small.bin"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.archive)));
+        ScratchFolder scratch;
+        CUnzipper unzipper(ToolArchive(c.archive));
+        UnzipFileInfo info;
+        ASSERT_TRUE(unzipper.GotoFirstFile());
+        ASSERT_TRUE(unzipper.GetFileInfo(info));
+        EXPECT_EQ(c.entries.front().name, info.name);
+        EXPECT_EQ(c.method, info.compressionMethod);
+        EXPECT_EQ(c.flags, info.flag & (kUtf8 | kDescriptor));
+        ASSERT_TRUE(unzipper.UnzipTo(scratch.Path(), false));
+        EXPECT_EQ(UnzipFault::None, unzipper.LastFailure().fault);
+        std::vector<std::wstring> expected;
+        for (const Entry& entry : c.entries) {
+            SCOPED_TRACE(testing::PrintToString(entry.name));
+            const std::string written = ReadFileBytes(scratch / entry.name);
+            EXPECT_EQ(ToolContent(entry.content).size(), written.size());
+            EXPECT_TRUE(ToolContent(entry.content) == written);
+            expected.push_back(entry.name);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, SortedFilesBelow(scratch.Path()));
+    }
+    if (::GetACP() == 936) {
+        EXPECT_EQ(kLesson + L".bda", InAnsiCodePage("\xb5\xda\xd2\xbb\xbf\xce.bda"));
+    }
+}
+
+TEST(Unzipper, RefusesWhatItCannotReadAndLeavesNoHalfFile) {
+    struct Case {
+        const wchar_t* archive;
+        UnzipFault fault;
+        uint32_t method;
+    } cases[] = {
+        {L"infozip-zipcrypto.zip", UnzipFault::Encrypted, 0},
+        {L"7z-aes.zip", UnzipFault::Encrypted, 0},
+        {L"7z-deflate64.zip", UnzipFault::UnsupportedMethod, 9},
+        {L"7z-bzip2.zip", UnzipFault::UnsupportedMethod, 12},
+        {L"infozip-bzip2.zip", UnzipFault::UnsupportedMethod, 12},
+        {L"7z-lzma.zip", UnzipFault::UnsupportedMethod, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.archive)));
+        ScratchFolder scratch;
+        CUnzipper unzipper(ToolArchive(c.archive));
+        EXPECT_FALSE(unzipper.UnzipTo(scratch.Path(), false));
+        const UnzipFailure& failure = unzipper.LastFailure();
+        EXPECT_EQ(c.fault, failure.fault);
+        EXPECT_EQ(c.method, failure.method);
+        // The stored entry may come first and is written whole; the refused one not at all.
+        EXPECT_FALSE(FileExists(scratch / failure.entry));
+        for (const std::wstring& file : FilesBelow(scratch.Path())) {
+            EXPECT_EQ(L"good.bin", file);
+            EXPECT_EQ(ToolContent(L"small.bin"), ReadFileBytes(scratch / file));
+        }
+    }
+}
+
+TEST(Unzipper, SaysWhyAnArchiveFailed) {
+    struct Case {
+        const wchar_t* archive;
+        UnzipFault fault;
+    } cases[] = {
+        {L"missing.zip", UnzipFault::Damaged},
+        {L"truncated.zip", UnzipFault::Damaged},
+        {L"damaged.zip", UnzipFault::Damaged},
+        {L"empty.zip", UnzipFault::Damaged},
+        {L"dotdot.zip", UnzipFault::UnsafeName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.archive)));
+        ScratchFolder scratch;
+        CUnzipper unzipper(Fixture(c.archive));
+        EXPECT_FALSE(unzipper.UnzipTo(scratch.Path(), false));
+        EXPECT_EQ(c.fault, unzipper.LastFailure().fault);
+    }
+    // The damaged entry is not left half written.
+    ScratchFolder scratch;
+    CUnzipper unzipper(Fixture(L"damaged.zip"));
+    EXPECT_FALSE(unzipper.UnzipTo(scratch.Path(), false));
+    EXPECT_EQ(L"sub\\deeper\\big.bda", unzipper.LastFailure().entry);
+    EXPECT_FALSE(FileExists(scratch / L"sub\\deeper\\big.bda"));
+    EXPECT_EQ("x", ReadFileBytes(scratch / L"sub\\x.bhd"));
 }
 
 }  // namespace

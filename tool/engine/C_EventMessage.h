@@ -1,6 +1,8 @@
 #pragma once
 // What a work tells the window through the event queue: a code and a text
-// (usually the file name, path or address the message is about).
+// (usually the file name, path or address the message is about), and
+// optionally a detail: a line of the tool's own saying why, which the log
+// pane shows after the event's line.
 #include <string>
 
 class C_EventMessage {
@@ -10,10 +12,13 @@ public:
 
     // A null text gives an empty text.
     void SetText(const wchar_t* text) { m_text = text ? text : L""; }
+    void SetDetail(const std::wstring& detail) { m_detail = detail; }
     int Code() const { return m_code; }
     const std::wstring& Text() const { return m_text; }
+    const std::wstring& Detail() const { return m_detail; }
 
 private:
     int m_code;
     std::wstring m_text;
+    std::wstring m_detail;  // empty: nothing to add
 };

@@ -1,28 +1,26 @@
 #include "tool/net/CUnzipper.h"
 
 #include <algorithm>
-#include <vector>
+#include <optional>
 
 #include <iowin32.h>
 
 #include "shared/win/UniqueHandle.h"
 #include "tool/net/C_FilePath.h"
+#include "tool/net/ZipEntryText.h"
 
 namespace {
 
-constexpr int kChunkSize = 2048;
-
-std::wstring FromAnsi(const char* text) {
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (length <= 1) return std::wstring();
-    std::wstring result(length - 1, L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text, -1, &result[0], length);
-    return result;
-}
+// Large pieces keep the writes few; the buffer is made once per archive.
+constexpr unsigned kChunkSize = 256 * 1024;
+constexpr uint32_t kEncryptedFlag = 0x0001;
+constexpr uint32_t kStored = 0;
 
 // A relative name that stays below the folder it is written to.
 bool StaysInside(const std::wstring& name) {
     if (name.empty() || name[0] == L'\\' || name.find(L':') != std::wstring::npos) return false;
+    // A control character, NUL above all, would make the file another name.
+    if (std::any_of(name.begin(), name.end(), [](wchar_t c) { return c < 32; })) return false;
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = name.find(L'\\', start);
@@ -45,12 +43,20 @@ CUnzipper::CUnzipper(const std::wstring& archivePath) {
     zlib_filefunc64_def files;
     fill_win32_filefunc64W(&files);
     m_archive = unzOpen2_64(archivePath.c_str(), &files);
-    if (!m_archive) return;
+    if (!m_archive) {
+        Fail(UnzipFault::Damaged);
+        return;
+    }
     const C_FilePath parts(archivePath);
     m_defaultFolder = parts.Drive() + parts.Folder() + parts.Name();
 }
 
 CUnzipper::~CUnzipper() { Close(); }
+
+bool CUnzipper::Fail(UnzipFault fault, const std::wstring& entry, uint32_t method) {
+    m_failure = UnzipFailure(fault, entry, method);
+    return false;
+}
 
 int CUnzipper::GetFileCount() {
     if (!m_archive) return 0;
@@ -59,27 +65,44 @@ int CUnzipper::GetFileCount() {
     return static_cast<int>(info.number_entry);
 }
 
-bool CUnzipper::GotoFirstFile() { return m_archive && unzGoToFirstFile(m_archive) == UNZ_OK; }
+bool CUnzipper::GotoFirstFile() {
+    if (!m_archive) return false;
+    return unzGoToFirstFile(m_archive) == UNZ_OK || Fail(UnzipFault::Damaged);
+}
 
-bool CUnzipper::GotoNextFile() { return m_archive && unzGoToNextFile(m_archive) == UNZ_OK; }
+bool CUnzipper::GotoNextFile() {
+    if (!m_archive) return false;
+    const int result = unzGoToNextFile(m_archive);
+    if (result == UNZ_OK) return true;
+    return result == UNZ_END_OF_LIST_OF_FILE ? false : Fail(UnzipFault::Damaged);
+}
 
 bool CUnzipper::GetFileInfo(UnzipFileInfo& info) {
     if (!m_archive) return false;
-    unz_file_info stored{};
-    char name[261] = {};
-    char comment[256] = {};
-    if (unzGetCurrentFileInfo(m_archive, &stored, name, 260, nullptr, 0, comment, 255) != UNZ_OK) return false;
-    info.name = FromAnsi(name);
+    unz_file_info64 stored{};
+    if (unzGetCurrentFileInfo64(m_archive, &stored, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return Fail(UnzipFault::Damaged);
+    // Whole texts: a name cut short could name another file.
+    std::string name(stored.size_filename, '\0');
+    std::string extra(stored.size_file_extra, '\0');
+    std::string comment(stored.size_file_comment, '\0');
+    if (unzGetCurrentFileInfo64(m_archive, nullptr, name.data(), static_cast<uLong>(name.size()), extra.data(),
+                                static_cast<uLong>(extra.size()), comment.data(),
+                                static_cast<uLong>(comment.size())) != UNZ_OK)
+        return Fail(UnzipFault::Damaged);
+    const std::optional<std::wstring> decoded = DecodeEntryName(name, stored.flag, extra);
+    if (!decoded) return Fail(UnzipFault::Damaged);
+    info.name = *decoded;
     std::replace(info.name.begin(), info.name.end(), L'/', L'\\');
-    info.comment = FromAnsi(comment);
+    info.comment = DecodeEntryComment(comment, stored.flag);
     info.version = stored.version;
     info.versionNeeded = stored.version_needed;
     info.flag = stored.flag;
     info.compressionMethod = stored.compression_method;
     info.dosDate = stored.dosDate;
     info.crc = stored.crc;
-    info.compressedSize = stored.compressed_size;
-    info.uncompressedSize = stored.uncompressed_size;
+    info.compressedSize = static_cast<uint32_t>(stored.compressed_size);
+    info.uncompressedSize = static_cast<uint32_t>(stored.uncompressed_size);
     info.internalAttributes = stored.internal_fa;
     info.externalAttributes = stored.external_fa;
     info.folder = !info.name.empty() && info.name.back() == L'\\';
@@ -89,39 +112,47 @@ bool CUnzipper::GetFileInfo(UnzipFileInfo& info) {
 bool CUnzipper::UnzipFile(const std::wstring& folder, bool dropPaths) {
     if (!m_archive) return false;
     const std::wstring target = folder.empty() ? m_defaultFolder : folder;
-    if (!CreateFolder(target)) return false;
+    if (!CreateFolder(target)) return Fail(UnzipFault::CannotWrite, target);
     UnzipFileInfo info;
     if (!GetFileInfo(info)) return false;
     if (info.folder) return true;
-    if (!StaysInside(info.name)) return false;
+    if (!StaysInside(info.name)) return Fail(UnzipFault::UnsafeName, info.name);
+    // minizip would hand out encrypted or foreign data as if it were the entry.
+    if (info.flag & kEncryptedFlag) return Fail(UnzipFault::Encrypted, info.name);
+    if (info.compressionMethod != kStored && info.compressionMethod != Z_DEFLATED)
+        return Fail(UnzipFault::UnsupportedMethod, info.name, info.compressionMethod);
     std::wstring path = target;
     if (path.back() != L'\\') path += L'\\';
     path += dropPaths ? BaseNameAndExtension(info.name) : info.name;
-    if (!CreateFolder(path.substr(0, path.rfind(L'\\')))) return false;
-    return WriteCurrentEntry(path, info.dosDate);
+    if (!CreateFolder(path.substr(0, path.rfind(L'\\')))) return Fail(UnzipFault::CannotWrite, info.name);
+    return WriteCurrentEntry(path, info);
 }
 
-bool CUnzipper::WriteCurrentEntry(const std::wstring& path, uint32_t dosDate) {
+bool CUnzipper::WriteCurrentEntry(const std::wstring& path, const UnzipFileInfo& info) {
+    unz_file_info64 announced{};
+    if (unzGetCurrentFileInfo64(m_archive, &announced, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        unzOpenCurrentFile(m_archive) != UNZ_OK)
+        return Fail(UnzipFault::Damaged, info.name);
     UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    unz_file_info64 announced{};
-    if (unzGetCurrentFileInfo64(m_archive, &announced, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
-    if (unzOpenCurrentFile(m_archive) != UNZ_OK) return false;
-    std::vector<char> chunk(kChunkSize);
-    bool ok = true;
+    if (!file) {
+        unzCloseCurrentFile(m_archive);
+        return Fail(UnzipFault::CannotWrite, info.name);
+    }
+    if (m_chunk.empty()) m_chunk.resize(kChunkSize);
+    UnzipFault fault = UnzipFault::None;
     ZPOS64_T total = 0;
     for (;;) {
-        const int read = unzReadCurrentFile(m_archive, chunk.data(), kChunkSize);
+        const int read = unzReadCurrentFile(m_archive, m_chunk.data(), kChunkSize);
         if (read < 0) {
-            ok = false;
+            fault = UnzipFault::Damaged;
             break;
         }
         if (read == 0) break;
         DWORD written = 0;
-        if (!::WriteFile(file.get(), chunk.data(), static_cast<DWORD>(read), &written, nullptr) ||
+        if (!::WriteFile(file.get(), m_chunk.data(), static_cast<DWORD>(read), &written, nullptr) ||
             written != static_cast<DWORD>(read)) {
-            ok = false;
+            fault = UnzipFault::CannotWrite;
             break;
         }
         total += static_cast<ZPOS64_T>(read);
@@ -129,21 +160,31 @@ bool CUnzipper::WriteCurrentEntry(const std::wstring& path, uint32_t dosDate) {
     // Closing the entry checks its CRC once it was read to the end; an entry
     // whose data ends before its announced size is never checked, so it is
     // measured here.
-    if (unzCloseCurrentFile(m_archive) != UNZ_OK || total != announced.uncompressed_size) ok = false;
-    if (!ok) return false;
+    const bool closed = unzCloseCurrentFile(m_archive) == UNZ_OK;
+    if (fault == UnzipFault::None && (!closed || total != announced.uncompressed_size)) fault = UnzipFault::Damaged;
+    if (fault != UnzipFault::None) {
+        // Half an entry is no file of the archive.
+        file.reset();
+        ::DeleteFileW(path.c_str());
+        return Fail(fault, info.name);
+    }
     FILETIME local{}, utc{};
-    if (::DosDateTimeToFileTime(HIWORD(dosDate), LOWORD(dosDate), &local) && ::LocalFileTimeToFileTime(&local, &utc))
+    if (::DosDateTimeToFileTime(HIWORD(info.dosDate), LOWORD(info.dosDate), &local) &&
+        ::LocalFileTimeToFileTime(&local, &utc))
         ::SetFileTime(file.get(), &utc, nullptr, &utc);
     return true;
 }
 
 bool CUnzipper::UnzipTo(const std::wstring& folder, bool dropPaths) {
-    if (!m_archive || folder.empty() || !CreateFolder(folder)) return false;
-    if (GetFileCount() == 0 || !GotoFirstFile()) return false;
-    for (;;) {
+    if (!m_archive) return false;
+    m_failure = UnzipFailure{};
+    if (folder.empty() || !CreateFolder(folder)) return Fail(UnzipFault::CannotWrite, folder);
+    if (GetFileCount() == 0) return Fail(UnzipFault::Damaged);
+    if (!GotoFirstFile()) return false;
+    do {
         if (!UnzipFile(folder, dropPaths)) return false;
-        if (!GotoNextFile()) return true;
-    }
+    } while (GotoNextFile());
+    return m_failure.fault == UnzipFault::None;
 }
 
 bool CUnzipper::Close() {

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "unzip.h"
 
 // What the archive stores about its current entry.
 struct UnzipFileInfo {
-    std::wstring name;  // "/" replaced by "\"
+    std::wstring name;  // decoded (see ZipEntryText.h), "/" replaced by "\"
     std::wstring comment;
     uint32_t version = 0;
     uint32_t versionNeeded = 0;
@@ -24,6 +26,27 @@ struct UnzipFileInfo {
     bool folder = false;
 };
 
+// Why an operation of the unzipper failed.
+enum class UnzipFault {
+    None,
+    Damaged,            // no readable zip archive (minizip opens none without entries), or an
+                        // entry that does not inflate to what it announces
+    Encrypted,
+    UnsupportedMethod,  // a compression method other than stored or deflated
+    UnsafeName,         // a name that would leave the folder
+    CannotWrite,        // a folder or file of the output could not be made or written
+};
+
+struct UnzipFailure {
+    UnzipFailure() = default;
+    explicit UnzipFailure(UnzipFault why, std::wstring what = std::wstring(), uint32_t methodUsed = 0)
+        : fault(why), entry(std::move(what)), method(methodUsed) {}
+
+    UnzipFault fault = UnzipFault::None;
+    std::wstring entry;   // the entry concerned (or the folder that could not be made), when there is one
+    uint32_t method = 0;  // the compression method of an UnsupportedMethod entry
+};
+
 class CUnzipper {
 public:
     explicit CUnzipper(const std::wstring& archivePath);
@@ -33,14 +56,20 @@ public:
 
     int GetFileCount();
     bool GotoFirstFile();
+    // False after the last entry, and for a central directory that breaks
+    // off (LastFailure then says Damaged).
     bool GotoNextFile();
     bool GetFileInfo(UnzipFileInfo& info);
     // Writes the current entry below folder (the archive's own folder when
-    // empty). Entries whose names would leave the folder are refused.
+    // empty). Entries whose names would leave the folder, encrypted entries
+    // and unsupported methods are refused; a file that fails midway is removed.
     bool UnzipFile(const std::wstring& folder, bool dropPaths);
     // Writes every entry below folder; an archive without entries fails.
     bool UnzipTo(const std::wstring& folder, bool dropPaths);
     bool Close();
+
+    // What made the last failing operation fail.
+    const UnzipFailure& LastFailure() const { return m_failure; }
 
     // Creates path and its missing parents.
     static bool CreateFolder(const std::wstring& path);
@@ -49,8 +78,12 @@ public:
     const std::wstring& DefaultFolder() const { return m_defaultFolder; }
 
 private:
-    bool WriteCurrentEntry(const std::wstring& path, uint32_t dosDate);
+    bool Fail(UnzipFault fault, const std::wstring& entry = std::wstring(), uint32_t method = 0);
+    bool WriteCurrentEntry(const std::wstring& path, const UnzipFileInfo& info);
 
     unzFile m_archive = nullptr;
     std::wstring m_defaultFolder;
+    UnzipFailure m_failure;
+    // One buffer for every entry of the archive, made at the first entry.
+    std::vector<char> m_chunk;
 };

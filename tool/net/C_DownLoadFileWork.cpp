@@ -17,6 +17,7 @@
 #include "tool/net/C_WinHttpClient.h"
 #include "tool/net/ConfigNames.h"
 #include "tool/net/NetSettings.h"
+#include "tool/net/UnzipFailureText.h"
 
 namespace {
 
@@ -88,16 +89,24 @@ std::vector<std::wstring> ListFiles(const std::wstring& folder, const wchar_t* p
 std::wstring NamePart(const std::wstring& path) { return C_FilePath(path).Name(); }
 
 // Unpacks archive into folder, keeping sub-folders; entries whose names are
-// not plain are left out, the others are written.
-bool UnpackArchive(const std::wstring& archive, const std::wstring& folder) {
+// not plain are left out, the others are written and their paths added to
+// `written`. The result says why the archive could not be unpacked.
+UnzipFailure UnpackArchive(const std::wstring& archive, const std::wstring& folder,
+                           std::vector<std::wstring>& written) {
     CUnzipper unzipper(archive);
-    if (!CUnzipper::CreateFolder(folder) || unzipper.GetFileCount() == 0 || !unzipper.GotoFirstFile()) return false;
-    do {
+    if (!CUnzipper::CreateFolder(folder)) return UnzipFailure(UnzipFault::CannotWrite, folder);
+    bool more = unzipper.GetFileCount() > 0 && unzipper.GotoFirstFile();
+    if (!more && unzipper.LastFailure().fault == UnzipFault::None) return UnzipFailure(UnzipFault::Damaged);
+    while (more) {
         UnzipFileInfo info;
-        if (!unzipper.GetFileInfo(info)) return false;
-        if (!info.folder && IsPlainEntryName(info.name) && !unzipper.UnzipFile(folder, false)) return false;
-    } while (unzipper.GotoNextFile());
-    return true;
+        if (!unzipper.GetFileInfo(info)) break;
+        if (!info.folder && IsPlainEntryName(info.name)) {
+            if (!unzipper.UnzipFile(folder, false)) break;
+            written.push_back(folder + L"\\" + info.name);
+        }
+        more = unzipper.GotoNextFile();
+    }
+    return unzipper.LastFailure();
 }
 
 enum class Step { Done, Failed, Stopped };
@@ -120,7 +129,7 @@ private:
     Step ReceiveToFile(C_WinHttpClient& client, C_FileData& record, const std::wstring& finalPath);
     Step FetchHeader(C_FileData& record, const BookFileNames& names);
     Step FetchData(C_FileData& record, const BookFileNames& names);
-    Step Unpack(const BookFileNames& names);
+    Step Unpack(const BookFileNames& names, std::wstring& reason);
     Step WriteToPen(const C_FileData& record);
 
     C_ToolContext& m_context;
@@ -210,11 +219,12 @@ Step BookDownload::ProcessRecord(C_FileData& record) {
     if (step == Step::Done) step = FetchData(record, names);
     if (step == Step::Stopped) return step;
     if (record.HeaderDone() && record.DataDone() && record.IsZip()) {
-        const Step unpacked = Unpack(names);
+        std::wstring reason;
+        const Step unpacked = Unpack(names, reason);
         if (unpacked == Step::Stopped) return Step::Stopped;
         // An archive that cannot be unpacked put nothing on the pen: the book failed.
         if (unpacked == Step::Failed) {
-            RaiseEvent(m_context, kEventBookIncomplete, record.DisplayPath());
+            RaiseEvent(m_context, kEventBookIncomplete, record.DisplayPath(), reason);
             return Step::Failed;
         }
     }
@@ -315,7 +325,7 @@ Step BookDownload::FetchData(C_FileData& record, const BookFileNames& names) {
 // Each header file of the archive with a data file of the same name becomes
 // a record of its own and a book on the pen. The data archive and the
 // unpacked data files stay for the next run; header files are fetched anew.
-Step BookDownload::Unpack(const BookFileNames& names) {
+Step BookDownload::Unpack(const BookFileNames& names, std::wstring& reason) {
     C_FilePath headerPath(names.localHeaderFile);
     headerPath.AppendFolder(headerPath.Name());
     C_FilePath dataPath(names.localDataFile);
@@ -324,8 +334,23 @@ Step BookDownload::Unpack(const BookFileNames& names) {
     const std::wstring dataFolder = WithBackslashes(dataPath.FolderPath());
     CUnzipper::CreateFolder(headerFolder);
     CUnzipper::CreateFolder(dataFolder);
-    if (!UnpackArchive(names.localHeaderFile, headerFolder) || !UnpackArchive(names.localDataFile, dataFolder))
+    std::vector<std::wstring> unpacked;
+    std::wstring archive = names.localHeaderFile;
+    UnzipFailure failure = UnpackArchive(archive, headerFolder, unpacked);
+    if (failure.fault == UnzipFault::None) {
+        archive = names.localDataFile;
+        failure = UnpackArchive(archive, dataFolder, unpacked);
+    }
+    if (failure.fault != UnzipFault::None) {
+        // Nothing of a book that failed stays unpacked, and a data archive that
+        // cannot be read is fetched anew next time instead of being reused.
+        for (const std::wstring& file : unpacked) C_FilePath::DeleteIfExists(file);
+        C_FilePath::DeleteIfExists(names.localHeaderFile);
+        if (failure.fault != UnzipFault::CannotWrite) C_FilePath::DeleteIfExists(archive);
+        const C_FilePath archivePath(archive);
+        reason = UnzipFailureLine(archivePath.Name() + archivePath.Extension(), failure);
         return Step::Failed;
+    }
     if (!Check()) return Step::Stopped;
 
     const std::vector<std::wstring> headers = ListFiles(headerFolder, L"*.bhd");

@@ -372,6 +372,8 @@ void C_ToolMainUIDlg::OnWorkEvent()
     std::optional<EventLines> lines = EventTexts(event->Code(), event->Text());
     if (!lines) return;
     AppendLog(lines->log);
+    // The reason stays in the log: the message window keeps its one line per failure.
+    if (!event->Detail().empty()) AppendLog(event->Detail());
     if (!lines->messageWindow.empty()) ShowInMessageWindow(lines->messageWindow);
 }
 
