@@ -287,6 +287,25 @@ TEST_F(MainWindow, EventsReachTheLogAndOnlyErrorsTheMessageWindow)
     ::ShowWindow(s_dialog->MessageWindow().Handle(), SW_HIDE);
 }
 
+// A detail line (the reason of a failure) follows its event's line in the
+// log; the message window shows only the event's own line.
+TEST_F(MainWindow, EventDetailFollowsItsLineInTheLogOnly)
+{
+    std::shared_ptr<C_EventMessage> event = MakeEventMessage(24);
+    event->SetText(L"语文/细节");
+    event->SetDetail(L"原因：服务器回答 HTTP 404 Not Found");
+    PostEvent(context(), event);
+    const std::wstring expected =
+        L"从服务器下载文件 语文/细节 失败，请检查网络连接!\r\n原因：服务器回答 HTTP 404 Not Found\r\n";
+    ASSERT_TRUE(PumpUntil([&] { return Log().find(expected) != std::wstring::npos; })) << Log().size();
+    ASSERT_TRUE(PumpUntil([] { return ::IsWindowVisible(s_dialog->MessageWindow().Handle()) != FALSE; }));
+    const std::vector<std::wstring> lines = s_dialog->MessageWindow().Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), L"从服务器下载文件 语文/细节 失败，请检查网络连接!");
+    for (const std::wstring& line : lines) EXPECT_EQ(line.find(L"原因"), std::wstring::npos);
+    ::ShowWindow(s_dialog->MessageWindow().Handle(), SW_HIDE);
+}
+
 TEST_F(MainWindow, EnterAndEscapeDoNotCloseTheWindow)
 {
     ::SendMessageW(window(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

@@ -96,9 +96,10 @@ void PostEvent(C_ToolContext& context, std::shared_ptr<C_EventMessage> message)
 
 std::shared_ptr<C_EventMessage> PopEvent(C_ToolContext& context) { return context.Events().Pop(); }
 
-void RaiseEvent(C_ToolContext& context, int code, const std::wstring& text)
+void RaiseEvent(C_ToolContext& context, int code, const std::wstring& text, const std::wstring& detail)
 {
     std::shared_ptr<C_EventMessage> message = MakeEventMessage(code);
     message->SetText(text.c_str());
+    message->SetDetail(detail);
     PostEvent(context, std::move(message));
 }

@@ -35,7 +35,9 @@ void PostStatus(C_ToolContext& context, int code);
 std::shared_ptr<C_EventMessage> MakeEventMessage(int code);
 // Queues the event, then posts exactly one WM_WORK_EVENT for it.
 void PostEvent(C_ToolContext& context, std::shared_ptr<C_EventMessage> message);
-// MakeEventMessage with the text, then PostEvent: how works raise an event.
-void RaiseEvent(C_ToolContext& context, int code, const std::wstring& text);
+// MakeEventMessage with the text (and the detail line, if any), then
+// PostEvent: how works raise an event.
+void RaiseEvent(C_ToolContext& context, int code, const std::wstring& text,
+                const std::wstring& detail = std::wstring());
 // The oldest waiting event; empty when none waits.
 std::shared_ptr<C_EventMessage> PopEvent(C_ToolContext& context);

@@ -372,6 +372,8 @@ void C_ToolMainUIDlg::OnWorkEvent()
     std::optional<EventLines> lines = EventTexts(event->Code(), event->Text());
     if (!lines) return;
     AppendLog(lines->log);
+    // The reason of a failure follows its line in the log only.
+    if (!event->Detail().empty()) AppendLog(event->Detail());
     if (!lines->messageWindow.empty()) ShowInMessageWindow(lines->messageWindow);
 }
 
