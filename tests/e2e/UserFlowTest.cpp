@@ -415,7 +415,10 @@ TEST_F(UserFlow, UnreachableServerFailsTheBookWithTheSendFailure)
 
     const std::wstring sendFailure = L"下载文件 " + serverName + L" 失败，请检查网络连接!";
     const std::wstring expected = sendFailure + L"\r\n" + BookFailedLine(L"语文/Lone") + L"\r\n";
-    EXPECT_NE(std::wstring::npos, Log().find(expected)) << Utf8(Log());
+    // In the log each failure line is followed by its reason.
+    const std::wstring reason = L"原因：WinHTTP 错误 12029 ERROR_WINHTTP_CANNOT_CONNECT（无法连接到服务器）\r\n";
+    const std::wstring logged = sendFailure + L"\r\n" + reason + BookFailedLine(L"语文/Lone") + L"\r\n" + reason;
+    EXPECT_TRUE(WaitUntil(kStartMs, [&] { return Log().find(logged) != std::wstring::npos; })) << Utf8(Log());
     EXPECT_TRUE(WaitUntil(kStartMs, [&] { return MessageWindowText() == expected; })) << Utf8(MessageWindowText());
     EXPECT_EQ(Names{}, PenBooks());
 }

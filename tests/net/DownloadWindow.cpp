@@ -41,6 +41,7 @@ bool DownloadWindow::WaitUntilWorkThreadIdle(DWORD timeoutMs) {
 void DownloadWindow::Clear() {
     m_statuses.clear();
     m_events.clear();
+    m_details.clear();
     m_progress.clear();
     m_watched.clear();
     const C_FileDataMgr& selection = m_context->Store().selectionList;
@@ -78,7 +79,10 @@ bool DownloadWindow::OnMessage(UINT message, LPARAM lParam) {
         return true;
     }
     if (message == WM_WORK_EVENT) {
-        if (auto event = PopEvent(*m_context)) m_events.emplace_back(event->Code(), event->Text());
+        if (auto event = PopEvent(*m_context)) {
+            m_events.emplace_back(event->Code(), event->Text());
+            m_details.push_back(event->Detail());
+        }
         return true;
     }
     return false;

@@ -39,6 +39,9 @@ public:
     // The statuses without the progress ones.
     std::vector<int> Milestones() const;
     const ReceivedEvents& Events() const { return m_events; }
+    // The detail line of each received event (the reason of a failure), in
+    // the order of Events.
+    const std::vector<std::wstring>& Details() const { return m_details; }
     // Progress of watched record `index` at each progress status.
     std::vector<float> ProgressOf(size_t index) const;
 
@@ -50,6 +53,7 @@ private:
     bool m_idle = false;
     std::vector<int> m_statuses;
     ReceivedEvents m_events;
+    std::vector<std::wstring> m_details;
     std::vector<const C_FileData*> m_watched;
     std::vector<std::vector<float>> m_progress;
     HiddenWindow m_window{[this](UINT message, WPARAM, LPARAM lParam, LRESULT&) { return OnMessage(message, lParam); }};
