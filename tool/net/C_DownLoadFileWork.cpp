@@ -3,10 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
-#include "shared/win/FileWrite.h"
 #include "shared/win/UniqueHandle.h"
 #include "tool/device/C_FileData.h"
 #include "tool/engine/C_ToolContext.h"
