@@ -37,12 +37,6 @@ std::vector<std::wstring> FilesNamed(const std::wstring& folder, const std::wstr
 
 bool NeverFalls(const std::vector<float>& values) { return std::is_sorted(values.begin(), values.end()); }
 
-unsigned long long SizeOf(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-    return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
 
 // One answer of nginx in its access log: the status and the bytes of body sent.
@@ -394,11 +388,11 @@ TEST_P(ResumedTransfer, TakesUpThePartOnlyWhileTheFileIsUnchanged) {
     Select(L"throttled/" + Served(L"resume"), size, L"语文/Resume");
     const std::wstring part = Temp(L"Resume.bda.tmp");
     window.OnStatus([&](int status) {
-        if (status == kStatusDownloadProgress && SizeOf(part) >= (256u << 10)) context.Certificate().cancel.store(1);
+        if (status == kStatusDownloadProgress && FileSizeOf(part) >= (256u << 10)) context.Certificate().cancel.store(1);
     });
     Download();
     ASSERT_EQ((Statuses{kStatusDownloadStarted, kStatusDownloadCancelled, kStatusDownloadEnded}), window.Milestones());
-    const unsigned long long kept = SizeOf(part);
+    const unsigned long long kept = FileSizeOf(part);
     ASSERT_GT(kept, 0u);
     ASSERT_LT(kept, first.size());
     EXPECT_TRUE(FileExists(part + L".validator"));
@@ -494,7 +488,7 @@ TEST_F(BookDownloadWork, BodyCutEveryTimeFailsTheBookAndTheNextRunTakesItUp) {
     EXPECT_EQ((std::vector<std::string>{"-", "bytes=20000-", "bytes=40000-"}), RangesAskedFor(requests, L"cut.bda"));
     EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(pen.Path(), L".via"));
     EXPECT_FALSE(FileExists(Temp(L"Cut.bda")));
-    EXPECT_EQ(60000u, SizeOf(Temp(L"Cut.bda.tmp")));
+    EXPECT_EQ(60000u, FileSizeOf(Temp(L"Cut.bda.tmp")));
 
     // The same file through a server that no longer cuts: only the rest comes.
     context.Store().selectionList.Clear();

@@ -43,6 +43,16 @@ TEST(ProgressPacer, PostsMadeAnywayCountAndANewRecordStartsAfresh) {
     EXPECT_TRUE(pacer.Take(0.0f, 1011));
 }
 
+TEST(ProgressPacer, FirstChangeOfABodyIsPostedAtOnce) {
+    ProgressPacer pacer;
+    pacer.Posted(0.5f, 1000);
+    pacer.StartBody();
+    EXPECT_FALSE(pacer.Take(0.5f, 1001));  // no change yet
+    EXPECT_TRUE(pacer.Take(14.6f, 1002));
+    EXPECT_FALSE(pacer.Take(20.0f, 1003));  // the interval holds again
+    EXPECT_TRUE(pacer.Take(20.0f, 1052));
+}
+
 TEST(PresenceClock, TestsAtMostEveryHundredMilliseconds) {
     PresenceClock clock;
     EXPECT_TRUE(clock.Due(1000));

@@ -374,6 +374,7 @@ Step BookDownload::ReceiveBody(C_WinHttpClient& client, C_FileData& record, Body
     C_WinHttpClient::Chunk chunk;
     DWORD count = 0;
     Step step = Step::Done;
+    m_pacer.StartBody();
     while (client.ReadData(chunk, count) && count > 0) {
         if (!sink.Write(chunk.data(), count)) {
             step = Step::Failed;

@@ -16,9 +16,13 @@ public:
     void Posted(float progress, ULONGLONG nowMs);
     // A new record: its first value is posted at once.
     void Reset() { m_posted = false; }
+    // A new body: its first change is posted at once, so that a server that
+    // pauses right after it leaves the window showing where the transfer is.
+    void StartBody() { m_hurry = true; }
 
 private:
     bool m_posted = false;
+    bool m_hurry = false;
     long long m_shown = 0;  // the last posted value in hundredths of a percent
     ULONGLONG m_postedAtMs = 0;
 };
