@@ -25,7 +25,7 @@ std::wstring ReadServerUrl(const std::wstring& programFolder)
 
 bool DownloadBookList(const std::wstring& url, const std::wstring& programFolder, std::wstring& bookListPath)
 {
-    UniqueInternetHandle internet = OpenInternet();
+    UniqueInternetHandle internet = OpenInternet(url);
     if (!internet) return false;
     UniqueInternetHandle request = OpenUrl(
         internet.get(), url, INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_PRAGMA_NOCACHE);

@@ -102,7 +102,7 @@ void C_DownloadDlg::OnDownload()
 
 void C_DownloadDlg::RunDownload()
 {
-    UniqueInternetHandle internet = OpenInternet();
+    UniqueInternetHandle internet = OpenInternet(m_serverFolder + L"/");
     if (!internet) {
         m_running = false;
         return;

@@ -1,9 +1,20 @@
 #include "HttpRequest.h"
 
-UniqueInternetHandle OpenInternet()
+#include "ProxyChoice.h"
+
+UniqueInternetHandle OpenInternet(const std::wstring& address)
 {
-    return UniqueInternetHandle(
-        ::InternetOpenW(L"Foliofetch", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    const InternetAccess access = ChooseInternetAccess(address);
+    switch (access.kind) {
+    case InternetAccess::Kind::Direct:
+        return UniqueInternetHandle(::InternetOpenW(L"Foliofetch", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+    case InternetAccess::Kind::Proxy:
+        return UniqueInternetHandle(::InternetOpenW(L"Foliofetch", INTERNET_OPEN_TYPE_PROXY, access.proxy.c_str(),
+                                                    access.bypass.empty() ? nullptr : access.bypass.c_str(), 0));
+    default:
+        return UniqueInternetHandle(
+            ::InternetOpenW(L"Foliofetch", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    }
 }
 
 UniqueInternetHandle OpenUrl(HINTERNET internet, const std::wstring& url, DWORD flags)

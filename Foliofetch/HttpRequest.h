@@ -3,8 +3,9 @@
 #include <string>
 #include "InternetHandle.h"
 
-// The internet session of the plug-in: its agent name, the system's proxy settings.
-UniqueInternetHandle OpenInternet();
+// The internet session of the plug-in for requests to `address`: its agent
+// name and the proxy the user's settings give for that address.
+UniqueInternetHandle OpenInternet(const std::wstring& address);
 
 // A GET request for url; empty on failure.
 UniqueInternetHandle OpenUrl(HINTERNET internet, const std::wstring& url, DWORD flags);

@@ -156,7 +156,7 @@ row(f"Copy {step_mb} MiB onto the pen, 4 KiB chunks with presence test", f"{with
 row(f"Copy {step_mb} MiB onto the pen, 4 KiB chunks without presence test", f"{without:.2f} s")
 row(f"Copy {step_mb} MiB onto the pen, CopyFileW", f"{med('copy_step', 'copyfile_seconds'):.2f} s")
 for name, what in (("raw_64k_seconds", "WinHTTP reads of 64 KiB"), ("raw_8k_seconds", "WinHTTP reads of 8 KiB"),
-                   ("client_8k_seconds", "the tool's client (8 KiB reads, status and headers queried each)")):
+                   ("client_seconds", "the tool's client (64 KiB reads, response head read once)")):
     row(f"Receive {step_mb} MiB, {what}", f"{med('read_step', name):.2f} s")
 for label, mb in (("mem_small", small_mb), ("mem_large", large_mb)):
     row(f"Peak memory installing a {mb} MiB book", f"{med(label, 'peak_working_set') / MiB:.1f} MiB working set",

@@ -17,8 +17,10 @@ if [ "${VYR3_QUICK:-0}" != 1 ]; then
 fi
 
 session_begin
-# The main window's layout is also tested at 144 dpi, in a prefix of its own.
+# The main window's layout is also tested at 144 dpi, in a prefix of its own;
+# the proxy tests change the browser settings of a prefix of their own.
 prepare_wine_prefix test-dpi144 144
+prepare_wine_prefix test-proxy
 use_wine_prefix test
 start_xvfb
 source "$ROOT/scripts/lib/services.sh"

@@ -7,7 +7,7 @@ PACKAGES=(
   libz-mingw-w64-dev binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 xvfb x11-utils fonts-wqy-microhei imagemagick xdotool
   nginx-light nsis dpkg-dev cmake ninja-build googletest python3 openssl zip
-  p7zip-full libarchive-tools locales
+  p7zip-full libarchive-tools locales tinyproxy-bin
 )
 
 log() { printf '>> %s\n' "$*" >&2; }

@@ -12,9 +12,13 @@
 #                          Under /throttled/ nginx serves the same files at
 #                          2 MB/s: a transfer that lasts long enough to be
 #                          cancelled or cut by a test.
+#   VYR3_HTTPS_ACCESS_LOG_WIN
+#                          nginx's access log (a line per request, with its
+#                          status and the bytes of body sent)
 #   VYR3_SCRIPTED_PORT     the scriptable server (scripts/services/https/
 #                          scripted_server.py): error pages, 404/500, a cut
 #                          body, a server that never answers
+#   VYR3_SCRIPTED_LOG_WIN  its log of requests for ranges
 #   VYR3_TEST_PKI, VYR3_TEST_PKI_WIN
 #                          folder with ca.pem, client.p12 (the client
 #                          certificate, accepted by both servers) and
@@ -95,13 +99,18 @@ http {
   }
 }
 EON
+  : > "$services/nginx/access.log"
+  export VYR3_HTTPS_ACCESS_LOG_WIN=$(https_windows_path "$services/nginx/access.log")
   nginx -c "$conf" -e "$services/nginx/error.log" &
   SESSION_PIDS+=($!)
   https_wait_for_port "$VYR3_HTTPS_PORT"
 
   local portFile="$services/scripted.port"
   rm -f "$portFile"
-  python3 "$ROOT/scripts/services/https/scripted_server.py" --pki "$VYR3_TEST_PKI" --port-file "$portFile" &
+  : > "$services/scripted-requests.log"
+  export VYR3_SCRIPTED_LOG_WIN=$(https_windows_path "$services/scripted-requests.log")
+  python3 "$ROOT/scripts/services/https/scripted_server.py" --pki "$VYR3_TEST_PKI" --port-file "$portFile" \
+    --request-log "$services/scripted-requests.log" &
   SESSION_PIDS+=($!)
   local deadline=$((SECONDS + 20))
   until [ -s "$portFile" ]; do

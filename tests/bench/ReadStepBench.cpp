@@ -1,8 +1,7 @@
 // What the transfer costs, step by step: one file fetched three times from
 // the same HTTPS server, its body dropped as it arrives: in plain WinHTTP
-// reads of 64 KiB and of 8 KiB, and through the tool's client, whose every
-// 8 KiB read also asks for the status and the raw headers and writes them to
-// the debugger output.
+// reads of 64 KiB and of 8 KiB, and through the tool's client (reads of its
+// chunk size; the response head read once).
 //   ReadStepBench <URL path>
 #include <windows.h>
 
@@ -54,6 +53,6 @@ int wmain(int argc, wchar_t** argv)
     if (!TimeRaw(argv[1], 8 * 1024, seconds)) return 3;
     Report("raw_8k_seconds", seconds);
     if (!TimeClient(argv[1], seconds)) return 4;
-    Report("client_8k_seconds", seconds);
+    Report("client_seconds", seconds);
     return 0;
 }

@@ -422,7 +422,7 @@ TEST_F(UserFlow, ZippedBooksKeepTheirChineseNamesAndAnUnreadableOneIsExplained)
     // message window keeps to the failure.
     const std::wstring failure = BookFailedLine(L"语文/Packed");
     const std::wstring reason =
-        L"解压文件 'Packed.bda.zip' 失败：压缩包中的文件 'Lesson.bda' 使用了不支持的压缩方式 9 (Deflate64)";
+        L"原因：解压文件 'Packed.bda.zip' 失败：压缩包中的文件 'Lesson.bda' 使用了不支持的压缩方式 9 (Deflate64)";
     EXPECT_TRUE(WaitForLog(reason)) << Utf8(Log());
     EXPECT_NE(std::wstring::npos, Log().find(failure + L"\r\n" + reason + L"\r\n")) << Utf8(Log());
     EXPECT_TRUE(WaitUntil(kStartMs, [&] { return MessageWindowText() == failure + L"\r\n"; }))
@@ -445,7 +445,10 @@ TEST_F(UserFlow, UnreachableServerFailsTheBookWithTheSendFailure)
 
     const std::wstring sendFailure = L"下载文件 " + serverName + L" 失败，请检查网络连接!";
     const std::wstring expected = sendFailure + L"\r\n" + BookFailedLine(L"语文/Lone") + L"\r\n";
-    EXPECT_NE(std::wstring::npos, Log().find(expected)) << Utf8(Log());
+    // In the log each failure line is followed by its reason.
+    const std::wstring reason = L"原因：WinHTTP 错误 12029 ERROR_WINHTTP_CANNOT_CONNECT（无法连接到服务器）\r\n";
+    const std::wstring logged = sendFailure + L"\r\n" + reason + BookFailedLine(L"语文/Lone") + L"\r\n" + reason;
+    EXPECT_TRUE(WaitUntil(kStartMs, [&] { return Log().find(logged) != std::wstring::npos; })) << Utf8(Log());
     EXPECT_TRUE(WaitUntil(kStartMs, [&] { return MessageWindowText() == expected; })) << Utf8(MessageWindowText());
     EXPECT_EQ(Names{}, PenBooks());
 }

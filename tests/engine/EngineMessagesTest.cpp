@@ -80,6 +80,27 @@ TEST(EngineMessages, NewEventMessageHasTheCodeAndAnEmptyText)
     auto message = MakeEventMessage(kEventBookIncomplete);
     EXPECT_EQ(message->Code(), kEventBookIncomplete);
     EXPECT_TRUE(message->Text().empty());
+    EXPECT_TRUE(message->Detail().empty());
+}
+
+TEST(EngineMessages, RaisedEventsCarryTheirDetailLine)
+{
+    C_ToolContext context;
+    RecordingWindow window(&context);
+    context.SetWindow(window.Handle());
+    std::thread worker([&] {
+        RaiseEvent(context, kEventBookIncomplete, L"语文/A", L"原因：服务器回答 HTTP 404 Not Found");
+        RaiseEvent(context, kEventBookIncomplete, L"语文/B");
+    });
+    worker.join();
+
+    ASSERT_TRUE(window.WaitFor(WM_WORK_EVENT, 2, 10000));
+    const auto received = window.Received(WM_WORK_EVENT);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].eventText, L"语文/A");
+    EXPECT_EQ(received[0].eventDetail, L"原因：服务器回答 HTTP 404 Not Found");
+    EXPECT_EQ(received[1].eventText, L"语文/B");
+    EXPECT_TRUE(received[1].eventDetail.empty());
 }
 
 namespace {

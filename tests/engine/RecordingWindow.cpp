@@ -17,6 +17,7 @@ bool RecordingWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
             received.hadEvent = true;
             received.eventCode = event->Code();
             received.eventText = event->Text();
+            received.eventDetail = event->Detail();
         }
     }
     m_received.push_back(received);

@@ -17,6 +17,7 @@ struct ReceivedMessage {
     bool hadEvent = false;
     int eventCode = 0;
     std::wstring eventText;
+    std::wstring eventDetail;
 };
 
 class RecordingWindow {

@@ -43,7 +43,7 @@ TEST_F(ArchiveBookFaults, DataEntryLargerThanAnnouncedFailsTheBook) {
     Download();
     EXPECT_EQ(kCompleteRun, window.Milestones());
     EXPECT_EQ((ReceivedEvents{{kEventBookIncomplete, L"英语/Bomb"}}), window.Events());
-    EXPECT_EQ(std::vector<std::wstring>{L"解压文件 'Bomb.bda.zip' 失败：压缩包中的文件 'big.bda' 已损坏"},
+    EXPECT_EQ(std::vector<std::wstring>{L"原因：解压文件 'Bomb.bda.zip' 失败：压缩包中的文件 'big.bda' 已损坏"},
               window.EventDetails());
     EXPECT_EQ(std::vector<std::wstring>{}, FilesBelow(pen.Path()));
     const std::string unpacked = ReadFileBytes(Temp(L"Bomb.bda\\big.bda"));
@@ -77,7 +77,7 @@ TEST_F(ArchiveBookFaults, ArchivesTheToolCannotReadFailTheirBookAndSayWhy) {
         ServeFile(ToolArchive(c.archive), title + L".bda.zip");
         Select(Served(title + L".zip"), size, L"英语/" + title);
         events.emplace_back(kEventBookIncomplete, L"英语/" + title);
-        details.push_back(L"解压文件 '" + title + L".bda.zip' 失败：" + c.reason);
+        details.push_back(L"原因：解压文件 '" + title + L".bda.zip' 失败：" + c.reason);
     }
     Download();
     EXPECT_EQ(kCompleteRun, window.Milestones());

@@ -87,17 +87,18 @@ TEST_F(BookServerFaults, CutsThePlatformCannotSeeEndTheRunNormally) {
 }
 
 // A server that stops sending in the middle of the data holds the run only
-// for the client's receive time-out (15 s).
+// for the client's receive time-out (15 s) of each of the three tries of a
+// cut transfer, two seconds apart.
 TEST_F(BookServerFaults, StalledDataEndsWithTheReceiveTimeout) {
     SelectThrough(L"stall/20000/forever/");
     const ULONGLONG start = ::GetTickCount64();
-    Download();
+    Download(150000);
     const ULONGLONG elapsed = ::GetTickCount64() - start;
     EXPECT_EQ(kCompleteRun, window.Milestones());
     EXPECT_EQ((ReceivedEvents{{kEventBookIncomplete, L"语文/Book"}}), window.Events());
     ExpectOnlyTheGoodBookWritten();
-    EXPECT_GE(elapsed, 10000u);
-    EXPECT_LT(elapsed, 40000u);
+    EXPECT_GE(elapsed, 3 * 10000u);
+    EXPECT_LT(elapsed, 3 * 30000u);
 }
 
 TEST_F(BookServerFaults, RedirectsAndContentTypesDoNotMatter) {

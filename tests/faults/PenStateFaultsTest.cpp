@@ -7,10 +7,12 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PenDownload.h"
 #include "FullPen.h"
+#include "Waiting.h"
 #include "tool/engine/WorkMessages.h"
 
 namespace {
@@ -87,17 +89,18 @@ TEST_F(PenStateFaults, AnotherStickUnderThePensLetterGetsNothing) {
     // Every stick has a volume serial number of its own.
     ASSERT_TRUE(WriteFileBytes(stick / L".windows-serial", "5717c0de\n"));
     std::unique_ptr<RemovableDrive> stranger;
-    window.OnStatus([&](int status) {
-        if (stranger || status != kStatusDownloadProgress || Selected(0).BytesReceived() < 700 + 16384) return;
-        // The work checks the pen right after it posted this progress; the
-        // swap waits until it sits in the server's pause.
+    // Progress messages come by time, not by chunk, so the swap watches the
+    // data's part: once the first piece is in, it waits until the transfer
+    // sits in the server's pause.
+    std::thread swap([&] {
+        if (!WaitUntil(60000, [&] { return FileSizeOf(Temp(L"Big.bda.tmp")) >= 16384; })) return;
         ::Sleep(500);
-        ASSERT_TRUE(drive.Remove());
-        stranger = std::make_unique<RemovableDrive>(drive.Letter(), stick.Path());
-        ASSERT_TRUE(stranger->IsDefined());
+        if (drive.Remove()) stranger = std::make_unique<RemovableDrive>(drive.Letter(), stick.Path());
     });
     Download();
+    swap.join();
     ASSERT_TRUE(stranger);
+    ASSERT_TRUE(stranger->IsDefined());
     const Statuses milestones = window.Milestones();
     ASSERT_GE(milestones.size(), 2u);
     EXPECT_EQ((Statuses{kStatusDeviceGone, kStatusDownloadEnded}), Statuses(milestones.end() - 2, milestones.end()));

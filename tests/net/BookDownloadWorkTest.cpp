@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "LogWatch.h"
 #include "PenDownload.h"
 #include "shared/win/UniqueHandle.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/net/C_DownLoadFileWork.h"
+#include "tool/net/C_WinHttpClient.h"
 #include "tool/net/ConfigNames.h"
 
 namespace {
@@ -32,6 +36,44 @@ std::vector<std::wstring> FilesNamed(const std::wstring& folder, const std::wstr
 }
 
 bool NeverFalls(const std::vector<float>& values) { return std::is_sorted(values.begin(), values.end()); }
+
+std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
+
+// One answer of nginx in its access log: the status and the bytes of body sent.
+struct Answer {
+    int status;
+    unsigned long long bytes;
+    bool operator==(const Answer& other) const { return status == other.status && bytes == other.bytes; }
+};
+
+void PrintTo(const Answer& answer, std::ostream* out) { *out << answer.status << " with " << answer.bytes << " bytes"; }
+
+// nginx's answers to GET requests for urlPath since the watch began.
+std::vector<Answer> AnswersFor(const LogWatch& log, const std::wstring& urlPath) {
+    std::vector<Answer> answers;
+    const std::string request = "\"GET " + Narrow(urlPath) + " HTTP/1.1\" ";
+    const std::string text = log.NewText();
+    for (size_t at = text.find(request); at != std::string::npos; at = text.find(request, at + 1)) {
+        Answer answer{0, 0};
+        std::sscanf(text.c_str() + at + request.size(), "%d %llu", &answer.status, &answer.bytes);
+        answers.push_back(answer);
+    }
+    return answers;
+}
+
+// The Range headers the scripted server saw for requests whose path ends in `name`.
+std::vector<std::string> RangesAskedFor(const LogWatch& log, const std::wstring& name) {
+    std::vector<std::string> ranges;
+    const std::string text = log.NewText();
+    const std::string ending = Narrow(name) + " ";
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = text.substr(start, end - start);
+        const size_t at = line.find(ending);
+        if (at != std::string::npos) ranges.push_back(line.substr(at + ending.size()));
+    }
+    return ranges;
+}
 
 class BookDownloadWork : public PenDownload {
 protected:
@@ -116,7 +158,7 @@ TEST_F(BookDownloadWork, ArchiveThatCannotBeUnpackedFailsTheBook) {
 
     Download();
     EXPECT_EQ((ReceivedEvents{{kEventBookIncomplete, L"英语/Broken"}}), window.Events());
-    EXPECT_EQ(std::vector<std::wstring>{L"解压文件 'Broken.bhd.zip' 失败：压缩包已损坏或为空"}, window.EventDetails());
+    EXPECT_EQ(std::vector<std::wstring>{L"原因：解压文件 'Broken.bhd.zip' 失败：压缩包已损坏或为空"}, window.EventDetails());
     EXPECT_EQ(kCompleteRun, window.Milestones());
     EXPECT_LT(Selected(0).Progress(), 100.0f);
     EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(pen.Path(), L".via"));
@@ -247,6 +289,85 @@ TEST_F(BookDownloadWork, FailuresOfOneBookRaiseTheirEventsAndTheRunGoesOn) {
     }
 }
 
+// After each failure line the log pane says why, in the window's language:
+// the server's status, the proxy's refusal, the platform's error, or the
+// client certificate that could not be loaded (never its password).
+TEST_F(BookDownloadWork, FailedBooksSayWhy) {
+    const std::wstring cannotConnect = L"原因：WinHTTP 错误 12029 ERROR_WINHTTP_CANNOT_CONNECT（无法连接到服务器）";
+    struct Case {
+        const char* what;
+        std::wstring url;
+        std::wstring serverName;
+        std::wstring certificate;  // the file put in place of ca.p12
+        std::wstring certificatePassword;
+        std::wstring proxyUser;
+        ReceivedEvents events;
+        std::vector<std::wstring> details;  // empty: checked by the case's own test below
+    };
+    const std::wstring client = PkiFile(L"client.p12");
+    const std::wstring password = ClientCertificatePassword();
+    const std::wstring certificateFailure =
+        L"原因：无法导入客户端证书文件 " + context.Certificate().CertificateFile() +
+        L"：[Certificate] Password 不是它的密码，或文件已损坏";
+    const Case cases[] = {
+        {"a book the server does not have", ServedUrl(L"/"), Served(L"missing"), client, password, L"",
+         {{kEventBookIncomplete, L"x/Missing"}}, {L"原因：服务器回答 HTTP 404 Not Found"}},
+        {"a server error", ScriptedUrl(L"/"), L"status/503/e", client, password, L"",
+         {{kEventBookIncomplete, L"x/Missing"}}, {L"原因：服务器回答 HTTP 503 Service Unavailable"}},
+        {"a proxy asking for credentials", ScriptedUrl(L"/"), L"status/407/p", client, password, L"",
+         {{kEventBookIncomplete, L"x/Missing"}},
+         {L"原因：代理服务器要求用户名和密码，请设置 [ProxyAuthorization] User 和 PSW（HTTP 407 Proxy Authentication "
+          L"Required）"}},
+        {"a proxy refusing the credentials", ScriptedUrl(L"/"), L"status/407/p", client, password, L"reader",
+         {{kEventBookIncomplete, L"x/Missing"}},
+         {L"原因：代理服务器拒绝了 [ProxyAuthorization] 中的用户名或密码（HTTP 407 Proxy Authentication Required）"}},
+        {"an unreachable server", L"https://localhost:1/", L"books/u", client, password, L"",
+         {{kEventRequestFailed, L"books/u"}, {kEventBookIncomplete, L"x/Missing"}}, {cannotConnect, cannotConnect}},
+        {"a certificate password that does not fit", ServedUrl(L"/"), Served(L"missing"), client, L"not the password",
+         L"", {{kEventBookIncomplete, L"x/Missing"}}, {certificateFailure}},
+        {"a damaged certificate file", ServedUrl(L"/"), Served(L"missing"), served.Path() + L"damaged.p12", password,
+         L"", {{kEventBookIncomplete, L"x/Missing"}}, {certificateFailure}},
+    };
+    Serve(L"damaged.p12", "not a PKCS#12 file");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        context.Store().selectionList.Clear();
+        DeleteTree(Temp(L""));
+        ASSERT_TRUE(::CopyFileW(c.certificate.c_str(), context.Certificate().CertificateFile().c_str(), FALSE));
+        context.Certificate().SetCertificatePassword(c.certificatePassword);
+        context.Store().toolConfig.SetValue(kSectionProxy, kKeyProxyUser, c.proxyUser);
+        context.Store().toolConfig.SetValue(kSectionProxy, kKeyProxyPassword, c.proxyUser.empty() ? L"" : L"Secret 42");
+        UseServer(c.url);
+        Select(c.serverName, L"800", L"x/Missing");
+        Download();
+        EXPECT_EQ(c.events, window.Events());
+        EXPECT_EQ(c.details, window.EventDetails());
+        for (const std::wstring& detail : window.EventDetails()) {
+            EXPECT_EQ(std::wstring::npos, detail.find(L"Secret 42"));
+            EXPECT_EQ(std::wstring::npos, detail.find(c.certificatePassword));
+        }
+        EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(pen.Path(), L".via"));
+        EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(tool.Path(), L".tmp"));
+    }
+    ASSERT_TRUE(::CopyFileW(client.c_str(), context.Certificate().CertificateFile().c_str(), FALSE));
+    context.Certificate().SetCertificatePassword(password);
+}
+
+// A client certificate the server does not trust: nginx answers with its
+// error page, or, on a busy machine, breaks off the handshake.
+TEST_F(BookDownloadWork, RefusedClientCertificateSaysWhy) {
+    ASSERT_TRUE(::CopyFileW(PkiFile(L"stranger.p12").c_str(), context.Certificate().CertificateFile().c_str(), FALSE));
+    Select(Served(L"book"), L"800", L"x/Stranger");
+    Download();
+    ASSERT_FALSE(window.Events().empty());
+    EXPECT_EQ((std::pair<int, std::wstring>{kEventBookIncomplete, L"x/Stranger"}), window.Events().back());
+    const std::wstring& reason = window.EventDetails().back();
+    EXPECT_TRUE(reason == L"原因：服务器回答 HTTP 400 Bad Request" ||
+                reason.rfind(L"原因：WinHTTP 错误 ", 0) == 0)
+        << testing::PrintToString(reason);
+    EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(pen.Path(), L".via"));
+}
+
 TEST_F(BookDownloadWork, NamesFromTheServerNeverLeaveTheirFolders) {
     Serve(L"ok.bhd", BookPartContent("header", "ok", 700));
     Serve(L"ok.bda", BookPartContent("data", "ok", 100));
@@ -278,6 +399,175 @@ TEST_F(BookDownloadWork, NamesFromTheServerNeverLeaveTheirFolders) {
     ::GetTempPathW(MAX_PATH, systemTemp);
     for (const std::wstring& folder : {std::wstring(systemTemp), std::wstring(L"C:\\"), tool.Path().substr(0, 3)})
         EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(folder, L"Evil", false)) << folder;
+}
+
+// A data transfer cancelled in the middle leaves its part and the server's
+// validator beside it; the next run asks only for the rest, and the book on
+// the pen is the server's file byte for byte. A file that changed on the
+// server meanwhile is fetched whole.
+enum class BetweenRuns { Unchanged, FileChanged };
+
+class ResumedTransfer : public BookDownloadWork, public testing::WithParamInterface<BetweenRuns> {};
+
+TEST_P(ResumedTransfer, TakesUpThePartOnlyWhileTheFileIsUnchanged) {
+    const std::string header = BookPartContent("header", "Resume", 700);
+    const std::string first = BookBytes("first edition", 3u << 20);
+    const std::string second = BookBytes("second edition", (3u << 20) + 1000);
+    Serve(L"resume.bhd", header);
+    Serve(L"resume.bda", first);
+    const std::wstring size = std::to_wstring(header.size() + first.size());
+    // Through nginx's throttled path the transfer lasts long enough to be cancelled.
+    Select(L"throttled/" + Served(L"resume"), size, L"语文/Resume");
+    const std::wstring part = Temp(L"Resume.bda.tmp");
+    window.OnStatus([&](int status) {
+        if (status == kStatusDownloadProgress && FileSizeOf(part) >= (256u << 10)) context.Certificate().cancel.store(1);
+    });
+    Download();
+    ASSERT_EQ((Statuses{kStatusDownloadStarted, kStatusDownloadCancelled, kStatusDownloadEnded}), window.Milestones());
+    const unsigned long long kept = FileSizeOf(part);
+    ASSERT_GT(kept, 0u);
+    ASSERT_LT(kept, first.size());
+    EXPECT_TRUE(FileExists(part + L".validator"));
+
+    const bool changed = GetParam() == BetweenRuns::FileChanged;
+    if (changed) Serve(L"resume.bda", second);
+    const std::string& current = changed ? second : first;
+    window.OnStatus(nullptr);
+    context.Store().selectionList.Clear();
+    Select(Served(L"resume"), size, L"语文/Resume");
+    LogWatch log(L"VYR3_HTTPS_ACCESS_LOG_WIN");
+    ASSERT_TRUE(log.Usable());
+    Download();
+    EXPECT_EQ(kCompleteRun, window.Milestones());
+    EXPECT_EQ(ReceivedEvents{}, window.Events());
+    EXPECT_EQ(PenBook(header, current), ReadFileBytes(OnPen(L"Resume")));
+    EXPECT_FALSE(FileExists(part));
+    EXPECT_FALSE(FileExists(part + L".validator"));
+
+    const std::wstring dataPath = served.UrlPath() + L"resume.bda";
+    ASSERT_TRUE(log.WaitForCount(Narrow(dataPath) + " ", 1, 10000));
+    const std::vector<Answer> expected = {changed ? Answer{200, current.size()} : Answer{206, first.size() - kept}};
+    EXPECT_EQ(expected, AnswersFor(log, dataPath));
+
+    // The bar starts the data at the share already received.
+    const std::vector<float> progress = window.ProgressOf(0);
+    EXPECT_TRUE(NeverFalls(progress));
+    EXPECT_EQ(100.0f, progress.back());
+    if (!changed) {
+        const float headerShare = 700.0f / (header.size() + first.size()) * 90.0f;
+        const float keptShare = static_cast<float>(700 + kept) / (header.size() + first.size()) * 90.0f;
+        for (float p : progress) EXPECT_FALSE(p > headerShare + 0.01f && p < keptShare - 0.01f) << p;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BookDownloadWork, ResumedTransfer, testing::Values(BetweenRuns::Unchanged, BetweenRuns::FileChanged),
+                         [](const testing::TestParamInfo<BetweenRuns>& info) {
+                             return info.param == BetweenRuns::Unchanged ? "Unchanged" : "FileChanged";
+                         });
+
+// A body cut in the middle is tried again twice, from where it stopped when
+// the server serves ranges, and whole when it does not; a body cut every
+// time fails the book, keeping the part for the next run.
+TEST_F(BookDownloadWork, CutBodiesAreTakenUpAgain) {
+    struct Case {
+        const char* what;
+        std::wstring how;  // the scripted server's answer
+        std::vector<std::string> ranges;
+    } cases[] = {
+        {"cut twice", L"ranged/2/20000/", {"-", "bytes=20000-", "bytes=40000-"}},
+        {"a server that ignores ranges", L"norange/1/20000/", {"-", "bytes=20000-"}},
+    };
+    const std::string header = BookPartContent("header", "Cut", 700);
+    const std::string data = BookBytes("cut data", 70000);
+    Serve(L"cut.bhd", header);
+    Serve(L"cut.bda", data);
+    UseServer(ScriptedUrl(L"/"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        context.Store().selectionList.Clear();
+        DeleteTree(pen / L"VYR");
+        DeleteTree(Temp(L""));
+        Select(c.how + Served(L"cut"), L"70700", L"语文/Cut");
+        LogWatch requests(L"VYR3_SCRIPTED_LOG_WIN");
+        ASSERT_TRUE(requests.Usable());
+        Download();
+        EXPECT_EQ(kCompleteRun, window.Milestones());
+        EXPECT_EQ(ReceivedEvents{}, window.Events());
+        EXPECT_EQ(PenBook(header, data), ReadFileBytes(OnPen(L"Cut")));
+        EXPECT_EQ(c.ranges, RangesAskedFor(requests, L"cut.bda"));
+        const std::vector<float> progress = window.ProgressOf(0);
+        EXPECT_TRUE(NeverFalls(progress));
+        EXPECT_EQ(100.0f, progress.back());
+        EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(tool.Path(), L".tmp"));
+    }
+}
+
+TEST_F(BookDownloadWork, BodyCutEveryTimeFailsTheBookAndTheNextRunTakesItUp) {
+    const std::string header = BookPartContent("header", "Cut", 700);
+    const std::string data = BookBytes("cut data", 70000);
+    Serve(L"cut.bhd", header);
+    Serve(L"cut.bda", data);
+    UseServer(ScriptedUrl(L"/"));
+    Select(L"ranged/9/20000/" + Served(L"cut"), L"70700", L"语文/Cut");
+    LogWatch requests(L"VYR3_SCRIPTED_LOG_WIN");
+    ASSERT_TRUE(requests.Usable());
+    Download();
+    EXPECT_EQ(kCompleteRun, window.Milestones());
+    EXPECT_EQ((ReceivedEvents{{kEventBookIncomplete, L"语文/Cut"}}), window.Events());
+    ASSERT_EQ(1u, window.EventDetails().size());
+    EXPECT_EQ(0u, window.EventDetails()[0].rfind(L"原因：自动重试 2 次后仍未完成；连接在传输结束前关闭", 0))
+        << testing::PrintToString(window.EventDetails()[0]);
+    EXPECT_EQ((std::vector<std::string>{"-", "bytes=20000-", "bytes=40000-"}), RangesAskedFor(requests, L"cut.bda"));
+    EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(pen.Path(), L".via"));
+    EXPECT_FALSE(FileExists(Temp(L"Cut.bda")));
+    EXPECT_EQ(60000u, FileSizeOf(Temp(L"Cut.bda.tmp")));
+
+    // The same file through a server that no longer cuts: only the rest comes.
+    context.Store().selectionList.Clear();
+    Select(L"ranged/0/0/" + Served(L"cut"), L"70700", L"语文/Cut");
+    LogWatch next(L"VYR3_SCRIPTED_LOG_WIN");
+    Download();
+    EXPECT_EQ(kCompleteRun, window.Milestones());
+    EXPECT_EQ(ReceivedEvents{}, window.Events());
+    EXPECT_EQ(PenBook(header, data), ReadFileBytes(OnPen(L"Cut")));
+    EXPECT_EQ((std::vector<std::string>{"bytes=60000-"}), RangesAskedFor(next, L"cut.bda"));
+}
+
+// Progress is posted by time and by visible change: for a book of a few
+// bytes, of exactly one read and of many reads it never goes back and ends
+// at 100, and it comes at most about twenty times a second.
+TEST_F(BookDownloadWork, ProgressNeverFallsAndEndsAtTheTop) {
+    struct Case {
+        const char* what;
+        size_t dataSize;
+    } cases[] = {
+        {"a few bytes", 5},
+        {"exactly one read", C_WinHttpClient::kChunkSize},
+        {"many reads", (8u << 20) + 123},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        context.Store().selectionList.Clear();
+        DeleteTree(pen / L"VYR");
+        DeleteTree(Temp(L""));
+        const std::string header = BookPartContent("header", "Rhythm", 608);
+        const std::string data = BookBytes(c.what, c.dataSize);
+        Serve(L"rhythm.bhd", header);
+        Serve(L"rhythm.bda", data);
+        Select(Served(L"rhythm"), std::to_wstring(608 + c.dataSize), L"语文/Rhythm");
+        const ULONGLONG start = ::GetTickCount64();
+        Download(120000);
+        const ULONGLONG elapsedMs = ::GetTickCount64() - start;
+        EXPECT_EQ(kCompleteRun, window.Milestones());
+        EXPECT_EQ(PenBook(header, data), ReadFileBytes(OnPen(L"Rhythm")));
+        const std::vector<float> progress = window.ProgressOf(0);
+        ASSERT_FALSE(progress.empty());
+        EXPECT_TRUE(NeverFalls(progress));
+        EXPECT_EQ(100.0f, progress.back());
+        EXPECT_EQ(100.0f, Selected(0).Progress());
+        // Twenty a second, the last value of each transfer, and the 100.
+        EXPECT_LE(progress.size(), 8 + elapsedMs / 50) << elapsedMs << " ms";
+    }
 }
 
 // The pen is pulled out while the data arrives, or while the book is copied

@@ -179,6 +179,38 @@ TEST_F(BookListFetch, FailuresRaiseTheirEventsAndKeepOrEmptyTheList) {
     }
 }
 
+// Each failure line of the log pane is followed by its reason.
+TEST_F(BookListFetch, FailuresSayWhy) {
+    const std::wstring cannotConnect = L"原因：WinHTTP 错误 12029 ERROR_WINHTTP_CANNOT_CONNECT（无法连接到服务器）";
+    const std::wstring notFound = L"原因：服务器回答 HTTP 404 Not Found";
+    struct Case {
+        const char* what;
+        bool shipCertificate;
+        std::wstring configuredUrl;
+        std::vector<std::wstring> details;
+    } cases[] = {
+        {"404 page", true, ServedUrl(L"/no-such-folder/index.txt"), {notFound, notFound}},
+        {"error page with status 200", true, ScriptedUrl(L"/html200/index.txt"),
+         {L"原因：服务器送来的是错误页面（HTTP 200 OK）"}},
+        {"server unreachable", true, L"https://localhost:1/list/index.txt", {cannotConnect, cannotConnect}},
+        {"no client certificate", false, ServedUrl(L"/list/index.txt"),
+         {L"原因：客户端证书文件 " + context.Certificate().CertificateFile() + L" 不存在"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::DeleteFileW((tool / L"ca.p12").c_str());
+        if (c.shipCertificate) ShipCertificate(L"client.p12");
+        const size_t before = window.Received(WM_WORK_EVENT).size();
+        context.Store().downloaderConfig.SetValue(kSectionServer, kKeyServerUrl, c.configuredUrl);
+        FetchBookList(context, L"VT-ABC.txt");
+        ASSERT_TRUE(window.WaitFor(WM_WORK_EVENT, before + c.details.size(), 10000));
+        std::vector<std::wstring> details;
+        const std::vector<ReceivedMessage> events = window.Received(WM_WORK_EVENT);
+        for (size_t i = before; i < events.size(); ++i) details.push_back(events[i].eventDetail);
+        EXPECT_EQ(c.details, details);
+    }
+}
+
 TEST_F(BookListFetch, UnusableUrlOrNameEndsSilently) {
     ShipCertificate(L"client.p12");
     for (const wchar_t* url : {L"not a url", L"https://localhost/list/..\\..\\evil"}) {

@@ -60,6 +60,13 @@ std::string ReadFileBytes(const std::wstring& path)
 
 bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+unsigned long long FileSizeOf(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 bool WaitForFile(const std::wstring& path, unsigned long timeoutMs)
 {
     return WaitUntil(timeoutMs, [&] { return FileExists(path); });

@@ -27,6 +27,8 @@ std::wstring DistDirectory();
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);
+// The file's size in bytes; 0 when there is no such file.
+unsigned long long FileSizeOf(const std::wstring& path);
 // Waits until another process made the file; false when the time ran out.
 bool WaitForFile(const std::wstring& path, unsigned long timeoutMs);
 bool CopyInto(const std::wstring& source, const std::wstring& folder);

@@ -293,10 +293,10 @@ TEST_F(MainWindow, AReasonFollowsItsEventInTheLogButNotInTheMessageWindow)
     const size_t linesBefore = s_dialog->MessageWindow().Lines().size();
     std::shared_ptr<C_EventMessage> event = MakeEventMessage(24);
     event->SetText(L"英语/Deflate64");
-    event->SetDetail(L"解压文件 'Deflate64.bda.zip' 失败：压缩包中的文件 'Lesson.bda' 使用了不支持的压缩方式 9 (Deflate64)");
+    event->SetDetail(L"原因：解压文件 'Deflate64.bda.zip' 失败：压缩包中的文件 'Lesson.bda' 使用了不支持的压缩方式 9 (Deflate64)");
     PostEvent(context(), event);
     ASSERT_TRUE(PumpUntil([] { return Log().find(L"(Deflate64)\r\n") != std::wstring::npos; })) << Utf8(Log());
-    EXPECT_NE(Log().find(L"从服务器下载文件 英语/Deflate64 失败，请检查网络连接!\r\n解压文件 'Deflate64.bda.zip' 失败："),
+    EXPECT_NE(Log().find(L"从服务器下载文件 英语/Deflate64 失败，请检查网络连接!\r\n原因：解压文件 'Deflate64.bda.zip' 失败："),
               std::wstring::npos);
     const std::vector<std::wstring>& lines = s_dialog->MessageWindow().Lines();
     ASSERT_EQ(linesBefore + 1, lines.size());

@@ -3,10 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
-#include "shared/win/FileWrite.h"
 #include "shared/win/UniqueHandle.h"
 #include "tool/device/C_FileData.h"
 #include "tool/engine/C_ToolContext.h"
@@ -16,7 +14,10 @@
 #include "tool/net/C_URL.h"
 #include "tool/net/C_WinHttpClient.h"
 #include "tool/net/ConfigNames.h"
+#include "tool/net/FailureReason.h"
 #include "tool/net/NetSettings.h"
+#include "tool/net/PartialFile.h"
+#include "tool/net/TransferRhythm.h"
 #include "tool/net/UnzipFailureText.h"
 
 namespace {
@@ -25,7 +26,11 @@ constexpr float kTransferShare = 90.0f;
 constexpr float kComplete = 100.0f;
 // The longest ending a title gets in the temporary folder.
 constexpr wchar_t kLongestLocalSuffix[] = L".bhd.zip.tmp";
-constexpr wchar_t kTempSuffix[] = L".tmp";
+// A transfer cut in the middle is taken up again this often, this far apart.
+constexpr int kRetries = 2;
+constexpr DWORD kRetryPauseMs = 2000;
+constexpr DWORD kPauseSliceMs = 100;
+constexpr DWORD kStatusRangeNotSatisfiable = 416;
 
 bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
     return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
@@ -111,6 +116,23 @@ UnzipFailure UnpackArchive(const std::wstring& archive, const std::wstring& fold
 
 enum class Step { Done, Failed, Stopped };
 
+// A plain header lives in the record; a transfer taken up again starts it anew.
+class HeaderBytesSink : public BodySink {
+public:
+    explicit HeaderBytesSink(C_FileData& record) : m_record(record) {}
+    bool Begin(bool, const std::wstring&) override {
+        m_record.ClearHeaderBytes();
+        return true;
+    }
+    bool Write(const char* bytes, DWORD count) override {
+        m_record.AppendHeaderBytes(bytes, count);
+        return true;
+    }
+
+private:
+    C_FileData& m_record;
+};
+
 // One run over the selection list.
 class BookDownload {
 public:
@@ -119,17 +141,23 @@ public:
 
 private:
     bool Check();
+    bool CheckDuringTransfer();
+    bool Pause(DWORD ms);
     void Stop();
     void End();
-    void AddReceived(C_FileData& record, DWORD count);
+    void AddReceived(C_FileData& record, uint64_t count);
+    void PostProgress(float progress);
 
     Step ProcessRecord(C_FileData& record);
-    Step StartRequest(C_WinHttpClient& client, const std::wstring& objectName, const std::wstring& failureText);
-    Step ReceiveBody(C_WinHttpClient& client, C_FileData& record, const std::function<bool(const char*, DWORD)>& sink);
-    Step ReceiveToFile(C_WinHttpClient& client, C_FileData& record, const std::wstring& finalPath);
+    Step StartRequest(C_WinHttpClient& client, const std::wstring& objectName);
+    Step Transfer(C_FileData& record, const std::wstring& objectName, const std::wstring& failureText,
+                  BodySink& sink);
+    Step ReceiveBody(C_WinHttpClient& client, C_FileData& record, BodySink& sink);
+    Step TransferToFile(C_FileData& record, const std::wstring& objectName, const std::wstring& failureText,
+                        const std::wstring& finalPath);
     Step FetchHeader(C_FileData& record, const BookFileNames& names);
     Step FetchData(C_FileData& record, const BookFileNames& names);
-    Step Unpack(const BookFileNames& names, std::wstring& reason);
+    Step Unpack(const BookFileNames& names);
     Step WriteToPen(const C_FileData& record);
 
     C_ToolContext& m_context;
@@ -137,6 +165,10 @@ private:
     C_URL m_url;
     std::wstring m_port;
     int m_stopStatus = 0;  // the status a stop posts; 0 when it was already posted
+    std::wstring m_reason;  // why the current record failed: the detail of its event
+    bool m_sendFailed = false;  // the last request failed at its sending
+    ProgressPacer m_pacer;
+    PresenceClock m_presence;
 };
 
 void BookDownload::Run() {
@@ -175,11 +207,31 @@ bool BookDownload::Check() {
         m_stopStatus = kStatusDownloadCancelled;
         return false;
     }
+    m_presence.Made(::GetTickCount64());
     if (!m_context.Device().IsPresent()) {
         m_stopStatus = kStatusDeviceGone;
         return false;
     }
     return true;
+}
+
+// While bytes flow the cancel flag is read at every chunk and the pen is
+// asked for at most every PresenceClock::kIntervalMs.
+bool BookDownload::CheckDuringTransfer() {
+    if (m_context.Certificate().cancel.load() != 0) {
+        m_stopStatus = kStatusDownloadCancelled;
+        return false;
+    }
+    return !m_presence.Due(::GetTickCount64()) || Check();
+}
+
+// Waits between two tries of a transfer; false when the run must stop.
+bool BookDownload::Pause(DWORD ms) {
+    for (DWORD waited = 0; waited < ms; waited += kPauseSliceMs) {
+        if (!Check()) return false;
+        ::Sleep(kPauseSliceMs);
+    }
+    return Check();
 }
 
 void BookDownload::Stop() {
@@ -193,20 +245,30 @@ void BookDownload::End() {
     PostStatus(m_context, kStatusDownloadEnded);
 }
 
+void BookDownload::PostProgress(float progress) {
+    m_pacer.Posted(progress, ::GetTickCount64());
+    PostStatus(m_context, kStatusDownloadProgress);
+}
+
 // A size of 0 or no number gives no fraction: progress waits for the write.
-void BookDownload::AddReceived(C_FileData& record, DWORD count) {
+// Progress never goes back, also when a transfer starts over.
+void BookDownload::AddReceived(C_FileData& record, uint64_t count) {
     record.SetBytesReceived(record.BytesReceived() + static_cast<int32_t>(count));
     const int32_t size = record.Size();
-    if (size > 0)
-        record.SetProgress(std::min(kTransferShare, static_cast<float>(record.BytesReceived()) / size * kTransferShare));
-    PostStatus(m_context, kStatusDownloadProgress);
+    if (size > 0) {
+        const float share = std::min(kTransferShare, static_cast<float>(record.BytesReceived()) / size * kTransferShare);
+        record.SetProgress(std::max(record.Progress(), share));
+    }
+    if (m_pacer.Take(record.Progress(), ::GetTickCount64())) PostStatus(m_context, kStatusDownloadProgress);
 }
 
 Step BookDownload::ProcessRecord(C_FileData& record) {
     if (!Check()) return Step::Stopped;
+    m_reason.clear();
+    m_pacer.Reset();
     BookFileNames names;
     if (!DeriveBookFileNames(record, m_context.Certificate().TempFolder(), names)) {
-        RaiseEvent(m_context, kEventBookIncomplete, record.DisplayPath());
+        RaiseEvent(m_context, kEventBookIncomplete, record.DisplayPath(), UnusableTitleReason());
         return Step::Failed;
     }
     record.SetHeaderFile(names.localHeaderFile);
@@ -219,28 +281,26 @@ Step BookDownload::ProcessRecord(C_FileData& record) {
     if (step == Step::Done) step = FetchData(record, names);
     if (step == Step::Stopped) return step;
     if (record.HeaderDone() && record.DataDone() && record.IsZip()) {
-        std::wstring reason;
-        const Step unpacked = Unpack(names, reason);
+        const Step unpacked = Unpack(names);
         if (unpacked == Step::Stopped) return Step::Stopped;
         // An archive that cannot be unpacked put nothing on the pen: the book failed.
         if (unpacked == Step::Failed) {
-            RaiseEvent(m_context, kEventBookIncomplete, record.DisplayPath(), reason);
+            RaiseEvent(m_context, kEventBookIncomplete, record.DisplayPath(), m_reason);
             return Step::Failed;
         }
     }
 
     if (!record.HeaderDone() || !record.DataDone()) {
-        RaiseEvent(m_context, kEventBookIncomplete, record.DisplayPath());
+        RaiseEvent(m_context, kEventBookIncomplete, record.DisplayPath(), m_reason);
         return Step::Failed;
     }
     if (WriteToPen(record) == Step::Stopped) return Step::Stopped;
     record.SetProgress(kComplete);
-    PostStatus(m_context, kStatusDownloadProgress);
+    PostProgress(kComplete);
     return Step::Done;
 }
 
-Step BookDownload::StartRequest(C_WinHttpClient& client, const std::wstring& objectName,
-                                const std::wstring& failureText) {
+Step BookDownload::StartRequest(C_WinHttpClient& client, const std::wstring& objectName) {
     client.SetHost(m_url.Host());
     client.SetPort(m_port);
     client.SetObjectName(objectName);
@@ -253,54 +313,114 @@ Step BookDownload::StartRequest(C_WinHttpClient& client, const std::wstring& obj
     if (!client.OpenRequest()) return Step::Failed;
     if (!Check()) return Step::Stopped;
     if (!client.SendRequest()) {
-        RaiseEvent(m_context, kEventRequestFailed, failureText);
+        m_sendFailed = true;
         return Step::Failed;
     }
     return Check() ? Step::Done : Step::Stopped;
 }
 
-// Moves the body chunk by chunk into sink; a chunk sink cannot keep fails the transfer.
-Step BookDownload::ReceiveBody(C_WinHttpClient& client, C_FileData& record,
-                               const std::function<bool(const char*, DWORD)>& sink) {
+// One transfer into sink. A body cut in the middle (a reset or a time-out)
+// is tried again, from where it stopped when the sink kept the part and the
+// server can validate it, kRetries times kRetryPauseMs apart; network
+// failures of those tries count as cuts too.
+Step BookDownload::Transfer(C_FileData& record, const std::wstring& objectName, const std::wstring& failureText,
+                            BodySink& sink) {
+    const int32_t receivedBefore = record.BytesReceived();
+    bool rangeRefused = false;
+    for (int attempt = 0;; ++attempt) {
+        const uint64_t kept = rangeRefused ? 0 : sink.KeptBytes();
+        C_WinHttpClient client(m_proxyProbe);
+        if (kept > 0) client.SetResumeFrom(kept, sink.KeptValidator());
+        m_sendFailed = false;
+        Step step = StartRequest(client, objectName);
+        if (step == Step::Stopped) return step;
+        if (step == Step::Done) {
+            const bool partial = client.Status() == HTTP_STATUS_PARTIAL_CONTENT;
+            const bool append = kept > 0 && partial && client.BodyOffset() == kept;
+            // A range the server could not serve (416, or another range than
+            // asked for): the part is dropped and the file asked for whole.
+            if (kept > 0 && !append && (partial || client.Status() == kStatusRangeNotSatisfiable)) {
+                rangeRefused = true;
+                --attempt;
+                continue;
+            }
+            if (partial && !append) {
+                m_reason = UnexpectedAnswerReason(client);
+                sink.Abandon(false);
+                return Step::Failed;
+            }
+            record.SetBytesReceived(receivedBefore);
+            if (!sink.Begin(append, client.Validator())) {
+                m_reason = sink.FailureReason();
+                return Step::Failed;
+            }
+            if (append) AddReceived(record, kept);
+            step = ReceiveBody(client, record, sink);
+            if (step != Step::Failed) return step;
+            if (!sink.FailureReason().empty()) {
+                m_reason = sink.FailureReason();
+                sink.Abandon(false);
+                return Step::Failed;
+            }
+        }
+        const int32_t code = client.ErrorCode();
+        const bool cut = code == 13 || (attempt > 0 && (code == 11 || code == 12));
+        if (cut && attempt < kRetries) {
+            if (!Pause(kRetryPauseMs)) return Step::Stopped;
+            continue;
+        }
+        const std::wstring reason = TransferFailureReason(client);
+        m_reason = attempt > 0 ? AfterRetries(reason, attempt) : reason;
+        if (m_sendFailed) RaiseEvent(m_context, kEventRequestFailed, failureText, m_reason);
+        sink.Abandon(cut);
+        return Step::Failed;
+    }
+}
+
+// Moves the body chunk by chunk into sink; the progress shown last is
+// always that of the whole body.
+Step BookDownload::ReceiveBody(C_WinHttpClient& client, C_FileData& record, BodySink& sink) {
     C_WinHttpClient::Chunk chunk;
     DWORD count = 0;
-    while (client.ReadData(chunk, count)) {
+    Step step = Step::Done;
+    m_pacer.StartBody();
+    while (client.ReadData(chunk, count) && count > 0) {
+        if (!sink.Write(chunk.data(), count)) {
+            step = Step::Failed;
+            break;
+        }
         AddReceived(record, count);
-        if (count == 0) break;
-        if (!sink(chunk.data(), count)) return Step::Failed;
-        if (!Check()) return Step::Stopped;
+        if (!CheckDuringTransfer()) {
+            step = Step::Stopped;
+            break;
+        }
     }
+    PostProgress(record.Progress());
+    if (step != Step::Done) return step;
     return client.ErrorCode() == 0 ? Step::Done : Step::Failed;
 }
 
-// Transfers end in a file of their own; only a whole body takes the final name.
-Step BookDownload::ReceiveToFile(C_WinHttpClient& client, C_FileData& record, const std::wstring& finalPath) {
-    const std::wstring temporary = finalPath + kTempSuffix;
-    UniqueFileHandle file(::CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return Step::Failed;
-    const Step step = ReceiveBody(client, record,
-                                  [&file](const char* bytes, DWORD count) { return WriteAll(file.get(), bytes, count); });
-    file.reset();
-    if (step == Step::Failed) C_FilePath::DeleteIfExists(temporary);
+// Transfers end in a file of their own; only a whole body takes the final
+// name, and only while the run goes on.
+Step BookDownload::TransferToFile(C_FileData& record, const std::wstring& objectName,
+                                  const std::wstring& failureText, const std::wstring& finalPath) {
+    PartialFile file(finalPath);
+    const Step step = Transfer(record, objectName, failureText, file);
     if (step != Step::Done) return step;
-    return ::MoveFileExW(temporary.c_str(), finalPath.c_str(), MOVEFILE_REPLACE_EXISTING) ? Step::Done : Step::Failed;
+    if (!Check()) return Step::Stopped;
+    if (file.Complete()) return Step::Done;
+    m_reason = file.FailureReason();
+    return Step::Failed;
 }
 
 Step BookDownload::FetchHeader(C_FileData& record, const BookFileNames& names) {
-    C_WinHttpClient client(m_proxyProbe);
-    Step step = StartRequest(client, names.headerName, record.ServerName());
-    if (step != Step::Done) return step;
-    record.ClearHeaderBytes();
-    if (!record.IsZip()) {
-        step = ReceiveBody(client, record, [&record](const char* bytes, DWORD count) {
-            record.AppendHeaderBytes(bytes, count);
-            return true;
-        });
-        if (step == Step::Done) record.SetHeaderDone(true);
-        return step;
+    Step step = Step::Failed;
+    if (record.IsZip()) {
+        step = TransferToFile(record, names.headerName, record.ServerName(), names.localHeaderFile);
+    } else {
+        HeaderBytesSink header(record);
+        step = Transfer(record, names.headerName, record.ServerName(), header);
     }
-    step = ReceiveToFile(client, record, names.localHeaderFile);
     if (step == Step::Done) record.SetHeaderDone(true);
     return step;
 }
@@ -310,14 +430,11 @@ Step BookDownload::FetchData(C_FileData& record, const BookFileNames& names) {
     if (::GetFileAttributesW(names.localDataFile.c_str()) != INVALID_FILE_ATTRIBUTES) {
         record.SetBytesReceived(record.Size());
         if (record.Size() > 0) record.SetProgress(kTransferShare);
-        PostStatus(m_context, kStatusDownloadProgress);
+        PostProgress(record.Progress());
         record.SetDataDone(true);
         return Step::Done;
     }
-    C_WinHttpClient client(m_proxyProbe);
-    Step step = StartRequest(client, names.dataName, record.DisplayPath());
-    if (step != Step::Done) return step;
-    step = ReceiveToFile(client, record, names.localDataFile);
+    const Step step = TransferToFile(record, names.dataName, record.DisplayPath(), names.localDataFile);
     if (step == Step::Done) record.SetDataDone(true);
     return step;
 }
@@ -325,7 +442,7 @@ Step BookDownload::FetchData(C_FileData& record, const BookFileNames& names) {
 // Each header file of the archive with a data file of the same name becomes
 // a record of its own and a book on the pen. The data archive and the
 // unpacked data files stay for the next run; header files are fetched anew.
-Step BookDownload::Unpack(const BookFileNames& names, std::wstring& reason) {
+Step BookDownload::Unpack(const BookFileNames& names) {
     C_FilePath headerPath(names.localHeaderFile);
     headerPath.AppendFolder(headerPath.Name());
     C_FilePath dataPath(names.localDataFile);
@@ -348,7 +465,7 @@ Step BookDownload::Unpack(const BookFileNames& names, std::wstring& reason) {
         C_FilePath::DeleteIfExists(names.localHeaderFile);
         if (failure.fault != UnzipFault::CannotWrite) C_FilePath::DeleteIfExists(archive);
         const C_FilePath archivePath(archive);
-        reason = UnzipFailureLine(archivePath.Name() + archivePath.Extension(), failure);
+        m_reason = UnzipFailureLine(archivePath.Name() + archivePath.Extension(), failure);
         return Step::Failed;
     }
     if (!Check()) return Step::Stopped;

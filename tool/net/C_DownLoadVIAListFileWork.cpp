@@ -12,6 +12,7 @@
 #include "tool/net/C_WinHttpClient.h"
 #include "tool/net/ErrorPage.h"
 #include "tool/net/ConfigNames.h"
+#include "tool/net/FailureReason.h"
 #include "tool/net/NetSettings.h"
 
 namespace {
@@ -63,20 +64,22 @@ void FetchBookList(C_ToolContext& context, const std::wstring& listFileName) {
     SetToolCredentials(client, context.Certificate(), toolConfig);
 
     // A list that could not be written whole is no list.
-    bool writeFailed = false;
+    std::wstring writeFailure;
     if (client.Open() && client.Connect() && client.OpenRequest()) {
         if (!client.SendRequest()) {
-            RaiseEvent(context, kEventRequestFailed, url);
+            RaiseEvent(context, kEventRequestFailed, url, TransferFailureReason(client));
         } else {
             C_WinHttpClient::Chunk chunk;
             DWORD count = 0;
             while (client.ReadData(chunk, count) && count > 0) {
                 if (HoldsErrorPage(chunk.data(), count)) {
-                    RaiseEvent(context, kEventBookListFetchFailed, url);
+                    const std::wstring reason = TransferFailureReason(client);
+                    RaiseEvent(context, kEventBookListFetchFailed, url,
+                               reason.empty() ? ErrorPageReason(client) : reason);
                     break;
                 }
                 if (!WriteAll(file.get(), chunk.data(), count)) {
-                    writeFailed = true;
+                    writeFailure = LocalFileFailureReason(localPath, ::GetLastError());
                     break;
                 }
             }
@@ -84,8 +87,9 @@ void FetchBookList(C_ToolContext& context, const std::wstring& listFileName) {
     }
     file.reset();
 
-    if (client.ErrorCode() != 0 || writeFailed) {
-        RaiseEvent(context, kEventBookListFetchFailed, url);
+    if (client.ErrorCode() != 0 || !writeFailure.empty()) {
+        RaiseEvent(context, kEventBookListFetchFailed, url,
+                   writeFailure.empty() ? TransferFailureReason(client) : writeFailure);
         C_FilePath::DeleteIfExists(localPath);
     } else {
         FillServerList(context, localPath);

@@ -16,7 +16,8 @@ extern const wchar_t* const kDefaultProxyProbeAddress;
 
 class C_WinHttpClient {
 public:
-    static constexpr DWORD kChunkSize = 8192;
+    // Large reads: each one costs a platform call whatever its size.
+    static constexpr DWORD kChunkSize = 65536;
     using Chunk = std::array<char, kChunkSize>;
     static constexpr DWORD kDefaultTimeoutMs = 15000;
 
@@ -32,6 +33,10 @@ public:
     void SetCertificatePassword(const std::wstring& password) { m_certificatePassword = password; }
     void SetCertificateFile(const std::wstring& file) { m_certificateFile = file; }
     void SetProxyCredentials(const std::wstring& user, const std::wstring& password);
+    // Asks for the body from byte `offset` on, provided the server's file still
+    // matches `validator` (an ETag or Last-Modified it gave before); otherwise
+    // the server sends the whole file. Set before SendRequest.
+    void SetResumeFrom(uint64_t offset, const std::wstring& validator);
 
     bool Open();
     bool Connect();
@@ -45,10 +50,31 @@ public:
     // failing step.
     int32_t ErrorCode() const { return m_errorCode; }
 
+    // The response head, read once when SendRequest succeeds.
+    DWORD Status() const { return m_status; }  // 0 before a response head
+    const std::wstring& StatusText() const { return m_statusText; }
+    // Where the body starts in the whole file: the start of a 206 answer's
+    // range, otherwise 0.
+    uint64_t BodyOffset() const { return m_bodyOffset; }
+    // What a later range request can be validated with: the strong ETag, else
+    // Last-Modified; empty when the server gave neither.
+    const std::wstring& Validator() const { return m_validator; }
+    int64_t BodyLength() const { return m_bodyLength; }  // -1 when not announced
+    uint64_t BodyReceived() const { return m_bodyReceived; }
+
+    // Why the failing step failed: the error the platform reported there
+    // (0 when it reported none), and the proxy the session went through.
+    DWORD PlatformError() const { return m_platformError; }
+    const std::wstring& ProxyInUse() const { return m_proxyInUse; }
+    const std::wstring& CertificateFile() const { return m_certificateFile; }
+    bool HasProxyCredentials() const { return !m_proxyUser.empty(); }
+
 private:
     bool LoadCertificate();
     bool DetectProxy(const std::wstring& probeAddress);
     bool AttachClientCertificate();
+    void ReadResponseHead();
+    bool Fail(int32_t code);
 
     UniqueWinHttpHandle m_session;
     UniqueWinHttpHandle m_connection;
@@ -69,6 +95,13 @@ private:
     std::wstring m_proxyList;
     std::wstring m_proxyBypass;
     int32_t m_errorCode = 0;
+    std::wstring m_rangeHeaders;
+    DWORD m_status = 0;
+    std::wstring m_statusText;
+    uint64_t m_bodyOffset = 0;
+    std::wstring m_validator;
     int64_t m_bodyLength = -1;  // the announced Content-Length; -1 when none
     uint64_t m_bodyReceived = 0;
+    DWORD m_platformError = 0;
+    std::wstring m_proxyInUse;
 };

@@ -13,6 +13,7 @@
 #include "tool/net/C_WinHttpClient.h"
 #include "tool/net/ErrorPage.h"
 #include "tool/net/ConfigNames.h"
+#include "tool/net/FailureReason.h"
 #include "tool/net/NetSettings.h"
 
 namespace {
@@ -41,7 +42,7 @@ bool DownloadToFile(C_ToolContext& context, const std::wstring& url, const std::
 
     if (!client.Open() || !client.Connect() || !client.OpenRequest()) return false;
     if (!client.SendRequest()) {
-        RaiseEvent(context, kEventUpdateFileFetchFailed, url);
+        RaiseEvent(context, kEventUpdateFileFetchFailed, url, TransferFailureReason(client));
         return false;
     }
 
@@ -54,7 +55,8 @@ bool DownloadToFile(C_ToolContext& context, const std::wstring& url, const std::
     bool readOk = false;
     while ((readOk = client.ReadData(chunk, count)) && count > 0) {
         if (IsErrorPage(chunk.data(), count)) {
-            RaiseEvent(context, kEventUpdateFileFetchFailed, url);
+            const std::wstring reason = TransferFailureReason(client);
+            RaiseEvent(context, kEventUpdateFileFetchFailed, url, reason.empty() ? ErrorPageReason(client) : reason);
             return false;
         }
         // A file that could not be written whole is no download.

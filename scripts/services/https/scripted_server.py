@@ -31,6 +31,15 @@ each with the answer a broken server or network gives:
                                server (/redirect/302/file/a.txt)
   /pause/<n>/<ms>/<path>       sends the file's first n bytes, then nothing for
                                <ms> milliseconds, then the rest
+  /ranged/<k>/<n>/<path>       a server that serves ranges: an ETag and
+                               Last-Modified from the file, "Range: bytes=<a>-"
+                               answered with 206 when If-Range still matches;
+                               the first k answers for the path close after n
+                               bytes of their body
+  /norange/<k>/<n>/<path>      the same with ETag and Last-Modified, but every
+                               Range is ignored (200 with the whole file)
+Every request of those two is written to the request log (--request-log) as
+"<path> <Range header or ->".
 
 A fixture the Windows side cannot make:
   /fullpen/<name>              makes a fresh folder below the server's scratch
@@ -41,6 +50,8 @@ A fixture the Windows side cannot make:
                                before is removed.
 """
 import argparse
+import collections
+import email.utils
 import http.server
 import itertools
 import os
@@ -54,7 +65,8 @@ import time
 
 SILENT_LIMIT_S = 120
 # The answers that serve a file, with the number of their own path segments.
-FILE_ANSWERS = {'file': 0, 'typed': 1, 'cutafter': 1, 'stall': 2, 'chunkedcut': 1, 'headcut': 1, 'pause': 2}
+FILE_ANSWERS = {'file': 0, 'typed': 1, 'cutafter': 1, 'stall': 2, 'chunkedcut': 1, 'headcut': 1, 'pause': 2,
+                'ranged': 2, 'norange': 2}
 PLAIN_NAME = re.compile(r'^[A-Za-z0-9_-][A-Za-z0-9._-]*$')
 
 
@@ -72,14 +84,61 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def served_file(self, relative):
-        """The bytes of a file below the served folder; None when there is none."""
+    def served_path(self, relative):
+        """The full path of a file below the served folder; None when there is none."""
         root = os.path.realpath(self.server.root)
         full = os.path.realpath(os.path.join(root, relative))
         if not full.startswith(root + os.sep) or not os.path.isfile(full):
             return None
+        return full
+
+    def served_file(self, relative):
+        """The bytes of a file below the served folder; None when there is none."""
+        full = self.served_path(relative)
+        if full is None:
+            return None
         with open(full, 'rb') as f:
             return f.read()
+
+    def range_answer(self, relative, body, cuts, limit, honour_ranges):
+        """A file with validators; ranges served when honour_ranges; the first
+        `cuts` answers for the path close after `limit` bytes of body."""
+        stat = os.stat(self.served_path(relative))
+        etag = '"%x-%x"' % (stat.st_size, stat.st_mtime_ns)
+        modified = email.utils.formatdate(stat.st_mtime, usegmt=True)
+        asked = self.headers.get('Range')
+        with self.server.lock:
+            self.server.request_log.write('%s %s\n' % (self.path, asked or '-'))
+            self.server.request_log.flush()
+            answered = self.server.answers[self.path]
+            self.server.answers[self.path] = answered + 1
+        first = 0
+        match = re.match(r'^bytes=(\d+)-$', asked or '')
+        if_range = self.headers.get('If-Range')
+        if honour_ranges and match and (if_range is None or if_range in (etag, modified)):
+            first = int(match.group(1))
+            if first >= len(body):
+                self.send_response(416)
+                self.send_header('Content-Range', 'bytes */%d' % len(body))
+                self.send_header('Content-Length', '0')
+                self.send_header('Connection', 'close')
+                self.end_headers()
+                return
+        self.send_response(206 if first > 0 else 200)
+        self.send_header('Content-Type', 'application/octet-stream')
+        self.send_header('Content-Length', str(len(body) - first))
+        if first > 0:
+            self.send_header('Content-Range', 'bytes %d-%d/%d' % (first, len(body) - 1, len(body)))
+        self.send_header('ETag', etag)
+        self.send_header('Last-Modified', modified)
+        self.send_header('Accept-Ranges', 'bytes' if honour_ranges else 'none')
+        self.send_header('Connection', 'close')
+        self.end_headers()
+        if answered < cuts:
+            self.wfile.write(body[first:first + limit])
+            self.cut()
+        else:
+            self.wfile.write(body[first:])
 
     def head(self, length, content_type='application/octet-stream'):
         self.send_response(200)
@@ -157,6 +216,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     return
                 self.wfile.write(piece + b'\r\n')
             self.wfile.write(b'0\r\n\r\n')
+        elif name in ('ranged', 'norange'):
+            self.range_answer(split[1], body, int(args[0]), int(args[1]), name == 'ranged')
         elif name == 'headcut':
             head = ('HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: %d\r\n\r\n'
                     % len(body)).encode('ascii')
@@ -238,12 +299,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, context, root, scratch):
+    def __init__(self, context, root, scratch, request_log):
         super().__init__(('127.0.0.1', 0), Handler)
         self.context = context
         self.root = root
         self.scratch = scratch
         self.pens = itertools.count()
+        self.lock = threading.Lock()
+        self.answers = collections.Counter()
+        self.request_log = request_log
 
     # The TLS handshake runs on the request's own thread, so a client that
     # stalls in it cannot block the others.
@@ -272,13 +336,15 @@ def main():
     parser.add_argument('--root', default=os.environ.get('VYR3_HTTPS_ROOT', '.'),
                         help='the folder nginx serves (default: $VYR3_HTTPS_ROOT)')
     parser.add_argument('--scratch', help='where fixtures are made (default: full-pens beside the port file)')
+    parser.add_argument('--request-log', help='where requests for ranges are written (default: beside the port file)')
     args = parser.parse_args()
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.pki + '/server.pem', args.pki + '/server.key')
     context.load_verify_locations(args.pki + '/ca.pem')
     context.verify_mode = ssl.CERT_REQUIRED
     scratch = args.scratch or os.path.join(os.path.dirname(os.path.abspath(args.port_file)), 'full-pens')
-    server = Server(context, args.root, scratch)
+    log_path = args.request_log or os.path.join(os.path.dirname(os.path.abspath(args.port_file)), 'requests.log')
+    server = Server(context, args.root, scratch, open(log_path, 'a', encoding='utf-8'))
     with open(args.port_file, 'w') as out:
         out.write(str(server.server_address[1]))
     server.serve_forever()

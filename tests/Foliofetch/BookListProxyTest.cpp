@@ -1,0 +1,89 @@
+// The plug-in's list fetch (WinINet) through the run's loopback proxy as the
+// user's browser settings name it: a fixed proxy, a configuration script
+// that names it or says DIRECT, and a bypass list entry. The program runs in
+// a Wine prefix of its own (scripts/wine-run-proxy), whose browser settings
+// it changes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Foliofetch/BookListFetch.h"
+#include "BookServer.h"
+#include "BrowserProxySettings.h"
+#include "LogWatch.h"
+#include "ScratchFolder.h"
+#include "Waiting.h"
+
+namespace {
+
+constexpr unsigned long kLogWaitMs = 15000;
+
+std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
+
+enum class Route { FixedProxy, ScriptNamingTheProxy, ScriptSayingDirect, BypassListEntry };
+
+class ListThroughProxy : public testing::TestWithParam<Route> {
+protected:
+    void SetUp() override {
+        if (TestProxy().empty() || !BookServer::Running()) GTEST_SKIP() << "no test proxy or book server in this run";
+        server = std::make_unique<BookServer>();
+        server->Put(L"list.xml", BookListXml({"a.bhd", "b.bhd"}));
+    }
+
+    BrowserProxySettings Settings() const {
+        const std::string proxy = Narrow(TestProxy());
+        switch (GetParam()) {
+        case Route::FixedProxy: return BrowserProxySettings::Fixed(TestProxy(), L"<-loopback>");
+        case Route::ScriptNamingTheProxy:
+            server->Put(L"proxy.pac", "function FindProxyForURL(url, host) { return \"PROXY " + proxy + "\"; }\n");
+            return BrowserProxySettings::Script(server->Url(L"proxy.pac"));
+        case Route::ScriptSayingDirect:
+            server->Put(L"direct.pac", "function FindProxyForURL(url, host) { return \"DIRECT\"; }\n");
+            return BrowserProxySettings::Script(server->Url(L"direct.pac"));
+        case Route::BypassListEntry: break;
+        }
+        return BrowserProxySettings::Fixed(TestProxy(), L"127.0.0.1;<-loopback>");
+    }
+
+    bool ThroughTheProxy() const {
+        return GetParam() == Route::FixedProxy || GetParam() == Route::ScriptNamingTheProxy;
+    }
+
+    std::unique_ptr<BookServer> server;
+    ScratchFolder program;
+};
+
+TEST_P(ListThroughProxy, GoesWhereTheBrowserSettingsSay) {
+    const BrowserProxySettings settings = Settings();
+    ASSERT_TRUE(settings.Written());
+    LogWatch proxy(L"VYR3_PROXY_LOG_WIN");
+    ASSERT_TRUE(proxy.Usable());
+
+    const std::wstring url = server->Url(L"list.xml");
+    std::wstring listPath;
+    ASSERT_TRUE(DownloadBookList(url, program.Path().substr(0, program.Path().size() - 1), listPath));
+    EXPECT_EQ(BookListXml({"a.bhd", "b.bhd"}), ReadFileBytes(listPath));
+    // The server logs the request before it answers; the proxy before it forwards.
+    ASSERT_TRUE(WaitUntil(kLogWaitMs, [&] {
+        for (const std::string& request : server->Requests())
+            if (request.find("list.xml") != std::string::npos) return true;
+        return false;
+    }));
+    EXPECT_EQ(ThroughTheProxy() ? 1u : 0u, proxy.Count("GET " + Narrow(url) + " ")) << proxy.NewText();
+}
+
+INSTANTIATE_TEST_SUITE_P(FoliofetchProxy, ListThroughProxy,
+                         testing::Values(Route::FixedProxy, Route::ScriptNamingTheProxy, Route::ScriptSayingDirect,
+                                         Route::BypassListEntry),
+                         [](const testing::TestParamInfo<Route>& info) {
+                             switch (info.param) {
+                             case Route::FixedProxy: return "FixedProxy";
+                             case Route::ScriptNamingTheProxy: return "ScriptNamingTheProxy";
+                             case Route::ScriptSayingDirect: return "ScriptSayingDirect";
+                             case Route::BypassListEntry: break;
+                             }
+                             return "BypassListEntry";
+                         });
+
+}  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// The local file a transfer writes: "<final name>.tmp" until the body is
+// complete, with the server's validator beside it in "<final name>.tmp.validator"
+// so that a cut transfer can ask for the rest of the same file later.
+#include <string>
+
+#include "shared/win/UniqueHandle.h"
+#include "tool/net/BodySink.h"
+
+class PartialFile : public BodySink {
+public:
+    explicit PartialFile(const std::wstring& finalPath);
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
+
+    // The kept bytes count only with a validator to ask the server with.
+    uint64_t KeptBytes() const override;
+    std::wstring KeptValidator() const override;
+    bool Begin(bool append, const std::wstring& validator) override;
+    bool Write(const char* bytes, DWORD count) override;
+    // A cut keeps the file for a later range request when a validator is
+    // known; anything else removes it.
+    void Abandon(bool cut) override;
+    std::wstring FailureReason() const override;
+
+    // Gives the complete body its final name and drops the validator.
+    bool Complete();
+    // Removes the temporary file and its validator.
+    void Discard();
+
+    const std::wstring& TemporaryPath() const { return m_temporary; }
+    const std::wstring& ValidatorPath() const { return m_validatorPath; }
+
+private:
+    bool Failed(const std::wstring& path);
+
+    std::wstring m_final;
+    std::wstring m_temporary;
+    std::wstring m_validatorPath;
+    UniqueFileHandle m_file;
+    std::wstring m_failedPath;
+    DWORD m_error = 0;
+};
