@@ -274,7 +274,7 @@ TEST_F(MainWindow, EventsReachTheLogAndOnlyErrorsTheMessageWindow)
         PostEvent(context(), event);
     };
     raise(22, L"https://h/ver.txt");
-    PumpUntil([] { return Log().find(L"ver.txt") != std::wstring::npos; });
+    ASSERT_TRUE(PumpUntil([] { return Log().find(L"ver.txt") != std::wstring::npos; }));
     EXPECT_FALSE(::IsWindowVisible(s_dialog->MessageWindow().Handle()));
 
     raise(21, L"https://h/P1.txt");
