@@ -11,8 +11,26 @@ make_ca() {  # name subject
   quiet openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -keyout "$1.key" -out "$1.pem" \
     -subj "$2" -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign
 }
+# Wine's TLS cannot sign with a client key whose private exponent or CRT
+# values are shorter than the usual 256 and 128 bytes (about one key in
+# 256 has a leading zero there): such a key is made again.
+full_length_key() {  # key file
+  openssl rsa -in "$1" -text -noout 2>/dev/null | python3 -c '
+import re, sys
+values, name = {}, None
+for line in sys.stdin:
+    start = re.match(r"(\w+):", line)
+    if start:
+        name = start.group(1)
+        values[name] = ""
+    elif name and line.startswith("    "):
+        values[name] += line.strip().replace(":", "")
+length = {"privateExponent": 256, "prime1": 128, "prime2": 128, "exponent1": 128, "exponent2": 128, "coefficient": 128}
+sys.exit(any(len(bytes.fromhex(values.get(k, "")).lstrip(b"\0")) != n for k, n in length.items()))'
+}
 make_leaf() {  # name subject ca extensions-file
-  quiet openssl req -newkey rsa:2048 -nodes -keyout "$1.key" -out "$1.csr" -subj "$2"
+  until quiet openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out "$1.key" && full_length_key "$1.key"; do :; done
+  quiet openssl req -new -key "$1.key" -out "$1.csr" -subj "$2"
   quiet openssl x509 -req -in "$1.csr" -CA "$3.pem" -CAkey "$3.key" -CAcreateserial -days 3650 \
     -out "$1.pem" -extfile "$4"
   rm -f "$1.csr"
