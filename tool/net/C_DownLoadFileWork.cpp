@@ -8,6 +8,7 @@
 
 #include "shared/win/FileWrite.h"
 #include "shared/win/UniqueHandle.h"
+#include "tool/device/BookFileWriter.h"
 #include "tool/device/C_FileData.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
@@ -128,6 +129,7 @@ private:
     C_URL m_url;
     std::wstring m_port;
     int m_stopStatus = 0;  // the status a stop posts; 0 when it was already posted
+    BookCopyBuffer m_penBuffer;  // every book of the run goes onto the pen through it
 };
 
 void BookDownload::Run() {
@@ -356,7 +358,7 @@ Step BookDownload::Unpack(const BookFileNames& names) {
 // The write reports a pen that went away (or was replaced by another stick)
 // itself; the run then ends at once, without claiming the book.
 Step BookDownload::WriteToPen(const C_FileData& record) {
-    m_context.Device().WriteBookToPen(record);
+    m_context.Device().WriteBookToPen(record, m_penBuffer);
     if (m_context.Device().IsPresent() && m_context.Device().IsSameVolume()) return Step::Done;
     m_stopStatus = 0;
     return Step::Stopped;
