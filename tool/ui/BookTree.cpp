@@ -1,0 +1,183 @@
+#include "tool/ui/BookTree.h"
+
+#include <windows.h>
+
+#include <unordered_set>
+
+#include "tool/ui/SearchWords.h"
+
+namespace {
+
+std::wstring ChildKey(std::size_t parent, const std::wstring& text)
+{
+    return std::to_wstring(parent) + L'/' + text;
+}
+
+// Texts the user's locale compares equal ignoring case have equal sort keys.
+std::wstring SortKey(const std::wstring& text)
+{
+    const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    const int length = static_cast<int>(text.size());
+    const int size = ::LCMapStringW(::GetThreadLocale(), flags, text.c_str(), length, nullptr, 0);
+    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        ::LCMapStringW(::GetThreadLocale(), flags, text.c_str(), length, reinterpret_cast<LPWSTR>(bytes.data()), size);
+    return std::wstring(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+void BookTree::Build(C_FileDataMgr& books)
+{
+    Clear();
+    for (std::size_t i = 0; i < books.Count(); ++i) {
+        C_FileData& book = books.At(i);
+        const std::wstring& path = book.DisplayPath();
+        std::size_t item = kNoItem;
+        for (std::size_t start = 0; start < path.size();) {
+            std::size_t end = path.find(L'/', start);
+            if (end == std::wstring::npos) end = path.size();
+            if (end > start) item = ChildNamed(item, path.substr(start, end - start));
+            start = end + 1;
+        }
+        if (item == kNoItem) continue;  // a path without any name
+        if (C_FileData* earlier = m_items[item].record) m_itemOfBook.erase(earlier);
+        m_items[item].record = &book;
+        m_itemOfBook[&book] = item;
+        m_firstBookByServerName.emplace(C_FileDataMgr::ServerNameKey(book.ServerName()), &book);
+    }
+    m_changePending.assign(m_items.size(), false);
+}
+
+void BookTree::Clear()
+{
+    m_items.clear();
+    m_roots.clear();
+    m_childByText.clear();
+    m_childByKey.clear();
+    m_itemOfBook.clear();
+    m_firstBookByServerName.clear();
+    m_changed.clear();
+    m_changePending.clear();
+}
+
+// The first child whose text equals this one ignoring case, or a new last child.
+std::size_t BookTree::ChildNamed(std::size_t parent, const std::wstring& text)
+{
+    // Siblings never equal each other ignoring case, so an exact match is the match.
+    const std::wstring textKey = ChildKey(parent, text);
+    auto exact = m_childByText.find(textKey);
+    if (exact != m_childByText.end()) return exact->second;
+    const std::wstring foldedKey = ChildKey(parent, SortKey(text));
+    auto folded = m_childByKey.find(foldedKey);
+    if (folded != m_childByKey.end() && ::lstrcmpiW(m_items[folded->second].text.c_str(), text.c_str()) == 0) {
+        m_childByText.emplace(textKey, folded->second);
+        return folded->second;
+    }
+    const std::size_t child = m_items.size();
+    Item added;
+    added.text = text;
+    added.lowerText = LowerCase(text);
+    added.parent = parent;
+    m_items.push_back(std::move(added));
+    (parent == kNoItem ? m_roots : m_items[parent].children).push_back(child);
+    m_childByText.emplace(textKey, child);
+    m_childByKey.emplace(foldedKey, child);
+    return child;
+}
+
+void BookTree::Tick(std::size_t item, bool checked, C_FileDataMgr& selection)
+{
+    // Books leave the selection in one pass: one at a time, thousands take
+    // time in proportion to their square.
+    std::unordered_set<const C_FileData*> leaving;
+    for (std::size_t each : Subtree(item)) {
+        SetChecked(each, checked);
+        const C_FileData* book = m_items[each].record;
+        if (book == nullptr) continue;
+        if (checked) {
+            Select(*book, selection);
+        } else if (C_FileData* selected = selection.FindByServerName(book->ServerName())) {
+            leaving.insert(selected);
+        }
+    }
+    selection.RemoveAll(leaving);
+}
+
+void BookTree::TickMatches(const std::wstring& lowerWord, C_FileDataMgr& selection)
+{
+    std::vector<std::size_t> pending(m_roots.rbegin(), m_roots.rend());
+    while (!pending.empty()) {
+        const std::size_t item = pending.back();
+        pending.pop_back();
+        const Item& here = m_items[item];
+        if (here.lowerText.find(lowerWord) != std::wstring::npos) {
+            // Everything below is ticked and selected now: searching it
+            // would find nothing more to do.
+            Tick(item, true, selection);
+            continue;
+        }
+        pending.insert(pending.end(), here.children.rbegin(), here.children.rend());
+    }
+}
+
+void BookTree::UncheckAll()
+{
+    for (std::size_t item = 0; item < m_items.size(); ++item) SetChecked(item, false);
+}
+
+void BookTree::CheckSelected(C_FileDataMgr& selection)
+{
+    for (std::size_t item = 0; item < m_items.size(); ++item) {
+        const C_FileData* book = m_items[item].record;
+        if (book != nullptr && selection.FindByServerName(book->ServerName()) != nullptr) SetChecked(item, true);
+    }
+}
+
+void BookTree::UncheckBook(const std::wstring& serverName)
+{
+    auto book = m_firstBookByServerName.find(C_FileDataMgr::ServerNameKey(serverName));
+    if (book == m_firstBookByServerName.end()) return;
+    auto item = m_itemOfBook.find(book->second);
+    if (item != m_itemOfBook.end()) SetChecked(item->second, false);
+}
+
+std::vector<std::size_t> BookTree::TakeChangedTicks()
+{
+    std::vector<std::size_t> changed;
+    changed.swap(m_changed);
+    for (std::size_t item : changed) m_changePending[item] = false;
+    return changed;
+}
+
+void BookTree::SetChecked(std::size_t item, bool checked)
+{
+    if (m_items[item].checked == checked) return;
+    m_items[item].checked = checked;
+    if (m_changePending[item]) return;
+    m_changePending[item] = true;
+    m_changed.push_back(item);
+}
+
+std::vector<std::size_t> BookTree::Subtree(std::size_t item) const
+{
+    std::vector<std::size_t> order;
+    std::vector<std::size_t> pending{item};
+    while (!pending.empty()) {
+        const std::size_t next = pending.back();
+        pending.pop_back();
+        order.push_back(next);
+        const std::vector<std::size_t>& children = m_items[next].children;
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return order;
+}
+
+void BookTree::Select(const C_FileData& book, C_FileDataMgr& selection)
+{
+    if (selection.FindByServerName(book.ServerName()) != nullptr) return;
+    C_FileData& added = selection.AddNew();
+    added.SetDisplayPath(book.DisplayPath());
+    added.SetSizeText(book.SizeText());
+    added.SetServerName(book.ServerName());
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Shows a BookTree in the window's tree control a slice of time at a time,
+// so the window keeps answering while thousands of items go in or change
+// their tick: the items are inserted in the tree's order, already ticked
+// as the tree says and every folder open, and the ticks that change later
+// follow. The tree control appears progressively; the BookTree is always
+// complete and is what the window's rules read.
+//
+// Many ticks below one top folder are shown with that folder folded for
+// the moment, out of sight (no drawing meanwhile, the view and the
+// selected item kept): some tree controls (Wine's) lay out the whole tree
+// again for each tick of a shown item, which makes thousands of ticks take
+// minutes, while ticks of folded items cost next to nothing.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "tool/ui/BookTree.h"
+
+class BookTreeControl {
+public:
+    void Attach(HWND tree) { m_tree = tree; }
+
+    // Empties the control; the items of `tree` are to be inserted.
+    void Restart(const BookTree& tree);
+    // Empties the control; nothing is to be done.
+    void Clear();
+    // The control is to show these items' ticks as the tree has them.
+    void ShowTicks(const std::vector<std::size_t>& items);
+    // Shows one item's tick at once (before the control flips it on a click).
+    void ShowTickNow(const BookTree& tree, std::size_t item);
+
+    bool Busy() const { return m_nextInsert < m_insertCount || !m_pendingTicks.empty(); }
+    // Does the work for about `budgetMs`, less when input or a message from
+    // another thread waits; true while work remains.
+    bool Work(const BookTree& tree, DWORD budgetMs);
+
+    // The tree's item of a control item; BookTree::kNoItem for none.
+    std::size_t ItemOf(HTREEITEM handle) const;
+
+private:
+    void Insert(const BookTree& tree, std::size_t item);
+    void SetTick(std::size_t item, bool checked);
+    // Shows the pending ticks of the top folder with the most of them, if
+    // they are many, with that folder folded; false when none are many.
+    bool ShowTicksFolded(const BookTree& tree);
+
+    HWND m_tree = nullptr;
+    std::vector<HTREEITEM> m_handles;  // by tree item; null until inserted
+    std::vector<std::size_t> m_topOf;  // by tree item: its top folder
+    std::unordered_map<HTREEITEM, std::size_t> m_items;
+    std::size_t m_insertCount = 0;
+    std::size_t m_nextInsert = 0;
+    std::vector<std::size_t> m_pendingTicks;
+};
