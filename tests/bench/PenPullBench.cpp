@@ -52,9 +52,8 @@ double PullDuringCopy(const std::wstring& dataFile)
     if (!PrepareDownloadContext(context, window.Handle(), facade, tool.Path())) return -3;
     context.Store().downloaderConfig.SetValue(kSectionServer, kKeyServerUrl, ServedUrl(L"/"));
     // The data kept from an earlier run is used as it is: only the header is fetched.
-    if (!::CreateDirectoryW((tool / L"temp").c_str(), nullptr) ||
-        !::CopyFileW(dataFile.c_str(), (tool / L"temp\\Pull.bda").c_str(), FALSE))
-        return -4;
+    ::CreateDirectoryW((tool / L"temp").c_str(), nullptr);
+    if (!::CopyFileW(dataFile.c_str(), (tool / L"temp\\Pull.bda").c_str(), FALSE)) return -4;
 
     C_FileData& record = context.Store().selectionList.AddNew();
     record.SetServerName(L"bench/step");

@@ -32,7 +32,10 @@ void BookTreeControl::Restart(const BookTree& tree)
 
 void BookTreeControl::Clear()
 {
+    // Without drawing, the control does not lay out what is left after each item.
+    ::SendMessageW(m_tree, WM_SETREDRAW, FALSE, 0);
     TreeView_DeleteAllItems(m_tree);
+    ::SendMessageW(m_tree, WM_SETREDRAW, TRUE, 0);
     m_handles.clear();
     m_topOf.clear();
     m_items.clear();
