@@ -6,27 +6,6 @@
 
 #include "tool/ui/SearchWords.h"
 
-namespace {
-
-std::wstring ChildKey(std::size_t parent, const std::wstring& text)
-{
-    return std::to_wstring(parent) + L'/' + text;
-}
-
-// Texts the user's locale compares equal ignoring case have equal sort keys.
-std::wstring SortKey(const std::wstring& text)
-{
-    const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
-    const int length = static_cast<int>(text.size());
-    const int size = ::LCMapStringW(::GetThreadLocale(), flags, text.c_str(), length, nullptr, 0);
-    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0)
-        ::LCMapStringW(::GetThreadLocale(), flags, text.c_str(), length, reinterpret_cast<LPWSTR>(bytes.data()), size);
-    return std::wstring(bytes.begin(), bytes.end());
-}
-
-} // namespace
-
 void BookTree::Build(C_FileDataMgr& books)
 {
     Clear();
@@ -54,35 +33,37 @@ void BookTree::Clear()
     m_items.clear();
     m_roots.clear();
     m_childByText.clear();
-    m_childByKey.clear();
     m_itemOfBook.clear();
     m_firstBookByServerName.clear();
     m_changed.clear();
     m_changePending.clear();
 }
 
-// The first child whose text equals this one ignoring case, or a new last child.
+// The first child whose text equals this one ignoring case (as lstrcmpiW
+// compares), or a new last child. Siblings never equal each other, so the
+// child of the same lower-case text is the match; should the comparison
+// disagree with lower case, the children are compared one by one.
 std::size_t BookTree::ChildNamed(std::size_t parent, const std::wstring& text)
 {
-    // Siblings never equal each other ignoring case, so an exact match is the match.
-    const std::wstring textKey = ChildKey(parent, text);
-    auto exact = m_childByText.find(textKey);
-    if (exact != m_childByText.end()) return exact->second;
-    const std::wstring foldedKey = ChildKey(parent, SortKey(text));
-    auto folded = m_childByKey.find(foldedKey);
-    if (folded != m_childByKey.end() && ::lstrcmpiW(m_items[folded->second].text.c_str(), text.c_str()) == 0) {
-        m_childByText.emplace(textKey, folded->second);
-        return folded->second;
+    ChildKey key{parent, LowerCase(text)};
+    auto found = m_childByText.find(key);
+    if (found != m_childByText.end()) {
+        const std::wstring& childText = m_items[found->second].text;
+        if (childText == text || ::lstrcmpiW(childText.c_str(), text.c_str()) == 0) return found->second;
+    }
+    const std::vector<std::size_t>& siblings = parent == kNoItem ? m_roots : m_items[parent].children;
+    if (found != m_childByText.end()) {
+        for (std::size_t sibling : siblings)
+            if (::lstrcmpiW(m_items[sibling].text.c_str(), text.c_str()) == 0) return sibling;
     }
     const std::size_t child = m_items.size();
     Item added;
     added.text = text;
-    added.lowerText = LowerCase(text);
+    added.lowerText = key.lowerText;
     added.parent = parent;
     m_items.push_back(std::move(added));
     (parent == kNoItem ? m_roots : m_items[parent].children).push_back(child);
-    m_childByText.emplace(textKey, child);
-    m_childByKey.emplace(foldedKey, child);
+    m_childByText.emplace(std::move(key), child);
     return child;
 }
 
@@ -91,7 +72,13 @@ void BookTree::Tick(std::size_t item, bool checked, C_FileDataMgr& selection)
     // Books leave the selection in one pass: one at a time, thousands take
     // time in proportion to their square.
     std::unordered_set<const C_FileData*> leaving;
-    for (std::size_t each : Subtree(item)) {
+    // Depth first in order: the item, then each child with all below it.
+    m_walk.assign(1, item);
+    while (!m_walk.empty()) {
+        const std::size_t each = m_walk.back();
+        m_walk.pop_back();
+        const std::vector<std::size_t>& children = m_items[each].children;
+        m_walk.insert(m_walk.end(), children.rbegin(), children.rend());
         SetChecked(each, checked);
         const C_FileData* book = m_items[each].record;
         if (book == nullptr) continue;
@@ -157,20 +144,6 @@ void BookTree::SetChecked(std::size_t item, bool checked)
     if (m_changePending[item]) return;
     m_changePending[item] = true;
     m_changed.push_back(item);
-}
-
-std::vector<std::size_t> BookTree::Subtree(std::size_t item) const
-{
-    std::vector<std::size_t> order;
-    std::vector<std::size_t> pending{item};
-    while (!pending.empty()) {
-        const std::size_t next = pending.back();
-        pending.pop_back();
-        order.push_back(next);
-        const std::vector<std::size_t>& children = m_items[next].children;
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
-    return order;
 }
 
 void BookTree::Select(const C_FileData& book, C_FileDataMgr& selection)

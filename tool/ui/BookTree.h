@@ -5,6 +5,7 @@
 // that keep the selection list in step. Every rule takes time in
 // proportion to the items it touches; the tree control only shows it.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -53,18 +54,30 @@ public:
     std::vector<std::size_t> TakeChangedTicks();
 
 private:
+    struct ChildKey {
+        std::size_t parent;  // kNoItem for the top level
+        std::wstring lowerText;
+        bool operator==(const ChildKey& other) const
+        {
+            return parent == other.parent && lowerText == other.lowerText;
+        }
+    };
+    struct ChildKeyHash {
+        std::size_t operator()(const ChildKey& key) const
+        {
+            return std::hash<std::wstring>()(key.lowerText) ^ (key.parent * 0x9E3779B97F4A7C15ull);
+        }
+    };
+
     std::size_t ChildNamed(std::size_t parent, const std::wstring& text);
     void SetChecked(std::size_t item, bool checked);
-    // The item and all below it, depth first in order.
-    std::vector<std::size_t> Subtree(std::size_t item) const;
     static void Select(const C_FileData& book, C_FileDataMgr& selection);
 
     std::vector<Item> m_items;
     std::vector<std::size_t> m_roots;
-    // A child by its parent (kNoItem for the top level) and exact text, and
-    // by its parent and sort key ignoring case.
-    std::unordered_map<std::wstring, std::size_t> m_childByText;
-    std::unordered_map<std::wstring, std::size_t> m_childByKey;
+    // A child by its parent and lower-case text.
+    std::unordered_map<ChildKey, std::size_t, ChildKeyHash> m_childByText;
+    std::vector<std::size_t> m_walk;  // room for walking a subtree
     std::unordered_map<const C_FileData*, std::size_t> m_itemOfBook;
     std::unordered_map<std::wstring, const C_FileData*> m_firstBookByServerName;
     std::vector<std::size_t> m_changed;

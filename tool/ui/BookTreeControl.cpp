@@ -32,10 +32,8 @@ void BookTreeControl::Restart(const BookTree& tree)
 
 void BookTreeControl::Clear()
 {
-    // Without drawing, the control does not lay out what is left after each item.
-    ::SendMessageW(m_tree, WM_SETREDRAW, FALSE, 0);
-    TreeView_DeleteAllItems(m_tree);
-    ::SendMessageW(m_tree, WM_SETREDRAW, TRUE, 0);
+    for (std::size_t item = 0; item < m_handles.size(); ++item)
+        if (m_handles[item] != nullptr && m_topOf[item] == item) m_leaving.push_back(m_handles[item]);
     m_handles.clear();
     m_topOf.clear();
     m_items.clear();
@@ -59,17 +57,24 @@ void BookTreeControl::ShowTickNow(const BookTree& tree, std::size_t item)
 bool BookTreeControl::Work(const BookTree& tree, DWORD budgetMs)
 {
     const ULONGLONG end = NowMs() + budgetMs;
-    if (m_nextInsert < m_insertCount) {
+    if (!m_leaving.empty() || m_nextInsert < m_insertCount) {
         // The control lays out and paints once per slice, not once per item.
         ::SendMessageW(m_tree, WM_SETREDRAW, FALSE, 0);
         do {
-            for (std::size_t i = 0; i < kItemsBetweenLooks && m_nextInsert < m_insertCount; ++i)
+            if (!m_leaving.empty()) {
+                TreeView_DeleteItem(m_tree, m_leaving.front());
+                m_leaving.pop_front();
+            }
+            for (std::size_t i = 0; i < kItemsBetweenLooks && m_leaving.empty() && m_nextInsert < m_insertCount; ++i)
                 Insert(tree, m_nextInsert++);
-        } while (m_nextInsert < m_insertCount && NowMs() < end && !SomethingWaits());
+        } while ((!m_leaving.empty() || m_nextInsert < m_insertCount) && NowMs() < end && !SomethingWaits());
         ::SendMessageW(m_tree, WM_SETREDRAW, TRUE, 0);
         ::RedrawWindow(m_tree, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
     }
-    while (m_nextInsert == m_insertCount && !m_pendingTicks.empty() && NowMs() < end && !SomethingWaits()) {
+    // At least one step per slice, however busy the queue.
+    for (bool first = true; m_leaving.empty() && m_nextInsert == m_insertCount && !m_pendingTicks.empty() &&
+                            (first || (NowMs() < end && !SomethingWaits()));
+         first = false) {
         if (m_pendingTicks.size() >= kTicksWorthFolding && ShowTicksFolded(tree)) continue;
         const std::size_t item = m_pendingTicks.back();
         m_pendingTicks.pop_back();

@@ -15,6 +15,7 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -24,16 +25,16 @@ class BookTreeControl {
 public:
     void Attach(HWND tree) { m_tree = tree; }
 
-    // Empties the control; the items of `tree` are to be inserted.
+    // The control is to be emptied and to show the items of `tree`.
     void Restart(const BookTree& tree);
-    // Empties the control; nothing is to be done.
+    // The control is to be emptied.
     void Clear();
     // The control is to show these items' ticks as the tree has them.
     void ShowTicks(const std::vector<std::size_t>& items);
     // Shows one item's tick at once (before the control flips it on a click).
     void ShowTickNow(const BookTree& tree, std::size_t item);
 
-    bool Busy() const { return m_nextInsert < m_insertCount || !m_pendingTicks.empty(); }
+    bool Busy() const { return !m_leaving.empty() || m_nextInsert < m_insertCount || !m_pendingTicks.empty(); }
     // Does the work for about `budgetMs`, less when input or a message from
     // another thread waits; true while work remains.
     bool Work(const BookTree& tree, DWORD budgetMs);
@@ -49,6 +50,10 @@ private:
     bool ShowTicksFolded(const BookTree& tree);
 
     HWND m_tree = nullptr;
+    // The top items of the tree shown before, each deleted with all below
+    // it, in the order they were made (which some tree controls find
+    // fastest), a slice at a time.
+    std::deque<HTREEITEM> m_leaving;
     std::vector<HTREEITEM> m_handles;  // by tree item; null until inserted
     std::vector<std::size_t> m_topOf;  // by tree item: its top folder
     std::unordered_map<HTREEITEM, std::size_t> m_items;

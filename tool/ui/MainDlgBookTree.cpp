@@ -23,7 +23,7 @@ void C_ToolMainUIDlg::EmptyBookTree()
 {
     m_treeData.Clear();
     m_treeControl.Clear();
-    ::KillTimer(Handle(), kTreeWorkTimer);
+    ContinueBookTree();
 }
 
 // The boxes follow in slices from the next timer on; never within a click's
