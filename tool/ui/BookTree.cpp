@@ -9,6 +9,8 @@
 void BookTree::Build(C_FileDataMgr& books)
 {
     Clear();
+    m_lastFound.assign(1, kNoItem);
+    std::wstring component;
     for (std::size_t i = 0; i < books.Count(); ++i) {
         C_FileData& book = books.At(i);
         const std::wstring& path = book.DisplayPath();
@@ -16,7 +18,10 @@ void BookTree::Build(C_FileDataMgr& books)
         for (std::size_t start = 0; start < path.size();) {
             std::size_t end = path.find(L'/', start);
             if (end == std::wstring::npos) end = path.size();
-            if (end > start) item = ChildNamed(item, path.substr(start, end - start));
+            if (end > start) {
+                component.assign(path, start, end - start);
+                item = ChildNamed(item, component);
+            }
             start = end + 1;
         }
         if (item == kNoItem) continue;  // a path without any name
@@ -32,6 +37,7 @@ void BookTree::Clear()
 {
     m_items.clear();
     m_roots.clear();
+    m_lastFound.clear();
     m_childByText.clear();
     m_itemOfBook.clear();
     m_firstBookByServerName.clear();
@@ -45,16 +51,19 @@ void BookTree::Clear()
 // disagree with lower case, the children are compared one by one.
 std::size_t BookTree::ChildNamed(std::size_t parent, const std::wstring& text)
 {
+    // The list holds a folder's books together: mostly the child found last.
+    std::size_t& last = m_lastFound[parent == kNoItem ? 0 : parent + 1];
+    if (last != kNoItem && m_items[last].text == text) return last;
     ChildKey key{parent, LowerCase(text)};
     auto found = m_childByText.find(key);
     if (found != m_childByText.end()) {
         const std::wstring& childText = m_items[found->second].text;
-        if (childText == text || ::lstrcmpiW(childText.c_str(), text.c_str()) == 0) return found->second;
+        if (childText == text || ::lstrcmpiW(childText.c_str(), text.c_str()) == 0) return last = found->second;
     }
     const std::vector<std::size_t>& siblings = parent == kNoItem ? m_roots : m_items[parent].children;
     if (found != m_childByText.end()) {
         for (std::size_t sibling : siblings)
-            if (::lstrcmpiW(m_items[sibling].text.c_str(), text.c_str()) == 0) return sibling;
+            if (::lstrcmpiW(m_items[sibling].text.c_str(), text.c_str()) == 0) return last = sibling;
     }
     const std::size_t child = m_items.size();
     Item added;
@@ -64,6 +73,8 @@ std::size_t BookTree::ChildNamed(std::size_t parent, const std::wstring& text)
     m_items.push_back(std::move(added));
     (parent == kNoItem ? m_roots : m_items[parent].children).push_back(child);
     m_childByText.emplace(std::move(key), child);
+    m_lastFound.push_back(kNoItem);
+    m_lastFound[parent == kNoItem ? 0 : parent + 1] = child;
     return child;
 }
 

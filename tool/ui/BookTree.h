@@ -75,6 +75,9 @@ private:
 
     std::vector<Item> m_items;
     std::vector<std::size_t> m_roots;
+    // By parent (the top level last): the child found last, which the next
+    // book of a folder finds again by its exact text.
+    std::vector<std::size_t> m_lastFound;
     // A child by its parent and lower-case text.
     std::unordered_map<ChildKey, std::size_t, ChildKeyHash> m_childByText;
     std::vector<std::size_t> m_walk;  // room for walking a subtree

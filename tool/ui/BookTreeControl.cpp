@@ -8,11 +8,12 @@ constexpr std::size_t kTicksWorthFolding = 32;
 
 ULONGLONG NowMs() { return ::GetTickCount64(); }
 
-// A key, a mouse button or a message sent from another thread (which waits
-// for its answer) ends a slice early.
+// A key or a mouse button ends a slice early. A message sent from another
+// thread waits for the slice's end: a slice cut short for each would spend
+// the time on laying out the tree instead of filling it.
 bool SomethingWaits()
 {
-    return HIWORD(::GetQueueStatus(QS_KEY | QS_MOUSEBUTTON | QS_SENDMESSAGE)) != 0;
+    return HIWORD(::GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0;
 }
 
 } // namespace
