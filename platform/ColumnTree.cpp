@@ -108,6 +108,10 @@ bool CColumnTreeCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header->hwndFrom != m_tree) return false;
+        // One notice per deleted item would reach the dialog, which keeps
+        // nothing per item: emptying a tree of thousands would cost a round
+        // through every subclass of the dialog per item.
+        if (header->code == TVN_DELETEITEMW || header->code == TVN_DELETEITEMA) return false;
         result = ForwardNotify(header);
         return true;
     }

@@ -34,7 +34,7 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 log "building the benchmark programs"
-cmake --build "$BUILD_DIR" --target ToolInstallBench BaselineInstall CopyStepBench ReadStepBench MainWindowBench \
+cmake --build "$BUILD_DIR" --target ToolInstallBench BaselineInstall CopyStepBench PenPullBench ReadStepBench MainWindowBench \
   -- --quiet
 BIN="$BUILD_DIR/bench"
 
@@ -114,6 +114,7 @@ for run in $(seq "$RUNS"); do
   run_bench base_zip BaselineInstall /bench/zbig.bhd.zip /bench/zbig.bda.zip
   run_bench copy_step CopyStepBench "$(https_windows_path "$FIXTURES/step.bda")"
   run_bench read_step ReadStepBench /bench/step.bda
+  run_bench pull PenPullBench "$(https_windows_path "$FIXTURES/big.bda")" 1
 done
 
 log "peak memory: ${SMALL_MB} MiB and ${LARGE_MB} MiB books"
@@ -150,11 +151,16 @@ for kind, title, after in (("plain", "plain book", "copy"), ("zip", "zipped book
     row(f"Install {book_mb} MiB {title}: yardstick", f"{base:.2f} s ({book_mb / base:.1f} MiB/s)",
         f"transfer {med(f'base_{kind}', 'transfer_seconds'):.2f} s, CopyFileW {med(f'base_{kind}', 'copy_seconds'):.2f} s")
     row(f"Install {book_mb} MiB {title}: ratio tool / yardstick", f"{tool / base:.2f}")
+for kib in (1024, 512, 256, 64, 4):
+    row(f"Copy {step_mb} MiB onto the pen, the tool's write in {kib} KiB chunks", f"{med('copy_step', f'timed_test_{kib}k_seconds'):.2f} s",
+        f"{med('copy_step', f'timed_test_{kib}k_tests'):.0f} presence tests (at most one per 100 ms, and one before the rename)")
 with_test, without = med("copy_step", "with_presence_test_seconds"), med("copy_step", "without_presence_test_seconds")
-row(f"Copy {step_mb} MiB onto the pen, 4 KiB chunks with presence test", f"{with_test:.2f} s",
+row(f"Copy {step_mb} MiB onto the pen, 4 KiB chunks with a presence test after each", f"{with_test:.2f} s",
     f"{med('copy_step', 'presence_tests') / step_mb:.0f} tests per MiB, {med('copy_step', 'presence_test_microseconds'):.0f} µs each")
 row(f"Copy {step_mb} MiB onto the pen, 4 KiB chunks without presence test", f"{without:.2f} s")
 row(f"Copy {step_mb} MiB onto the pen, CopyFileW", f"{med('copy_step', 'copyfile_seconds'):.2f} s")
+row("Time from a pulled pen to status 30 during a copy", f"{med('pull', 'pull_to_status_seconds') * 1000:.0f} ms",
+    f"longest of all {top('pull', 'pull_to_status_seconds') * 1000:.0f} ms")
 for name, what in (("raw_64k_seconds", "WinHTTP reads of 64 KiB"), ("raw_8k_seconds", "WinHTTP reads of 8 KiB"),
                    ("client_seconds", "the tool's client (64 KiB reads, response head read once)")):
     row(f"Receive {step_mb} MiB, {what}", f"{med('read_step', name):.2f} s")
@@ -170,8 +176,14 @@ for name, what in (("download_longest_answer", f"a {step_mb} MiB download"),
     row(f"Longest WM_NULL answer during {what}", f"{med('window', name) * 1000:.0f} ms",
         f"median of the runs' longest; longest of all {top('window', name) * 1000:.0f} ms")
 row(f"Book list of {list_books} lines: fetch and parse", f"{med('window', 'list_work_seconds'):.2f} s")
-row(f"Book list of {list_books} lines: fill the tree", f"{med('window', 'list_fill_seconds'):.2f} s",
+row(f"Book list of {list_books} lines: fill the tree, start to last item shown", f"{med('window', 'list_fill_seconds'):.2f} s",
     f"{med('window', 'tree_items'):.0f} tree items")
+row(f"Search that ticks every book of the {list_books}-line tree: longest WM_NULL answer",
+    f"{med('window', 'search_longest_answer') * 1000:.0f} ms", "one search")
+row(f"Search that ticks every book of the {list_books}-line tree: selection list made",
+    f"{med('window', 'search_select_seconds'):.2f} s", "the search button's press")
+row(f"Search that ticks every book of the {list_books}-line tree: every tick shown",
+    f"{med('window', 'search_tick_seconds'):.2f} s", "until the control shows the last tick")
 
 lines = [f"Benchmarks of {datetime.date.today()} on {platform.node()}: medians of {runs} runs "
          f"(peak memory: one run each); MiB = 2^20 bytes.", "",

@@ -1,8 +1,9 @@
 // The real main window in this process, with its engine, a simulated pen on
 // a folder-backed removable drive and the run's HTTPS server: how long the
-// book list takes to arrive and fill the tree, and how long the window
-// keeps a WM_NULL waiting while it fills the tree, while a book downloads
-// and while the pen is looked for.
+// book list takes to arrive and fill the tree (until its last item is in
+// the control and shown), and how long the window keeps a WM_NULL waiting
+// while it fills the tree, while a book downloads, while the pen is looked
+// for and while a search ticks every book.
 //   MainWindowBench <runs>
 // The served folder "bench" holds the book list "VT-ABC.txt", whose books
 // "测速/Run1".."测速/Run<runs>" all stand for the plain book "bench/step".
@@ -59,6 +60,20 @@ struct HandledStatus {
 class WindowDriver {
 public:
     explicit WindowDriver(C_ToolMainUIDlg& dialog) : m_dialog(dialog) {}
+
+    // Pumps until the tree control shows every item and tick of the book
+    // tree; the time it was done, or a negative value when the time ran out.
+    double WaitForTree(DWORD timeoutMs = kStepTimeoutMs)
+    {
+        const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+        while (m_dialog.BookTreeBusy()) {
+            if (::GetTickCount64() >= deadline) return -1;
+            Pump(5);
+        }
+        // What the last slice inserted or ticked is painted.
+        ::UpdateWindow(m_dialog.BookTree());
+        return Now();
+    }
 
     // Pumps until status `code` has been handled after the first `since`
     // statuses; the handled status, or nullptr when the time ran out.
@@ -126,7 +141,7 @@ int Run(int runs)
     WindowDriver driver(dialog);
     ResponsePinger pinger(dialog.Handle());
     // The start looks for the pen and fetches its book list.
-    if (driver.WaitForStatus(kStatusBookListDone, 0) == nullptr) return 4;
+    if (driver.WaitForStatus(kStatusBookListDone, 0) == nullptr || driver.WaitForTree() < 0) return 4;
     dialog.Context().Certificate().networkAlive = 1;
     Report("tree_items", TreeView_GetCount(dialog.BookTree()));
 
@@ -135,10 +150,11 @@ int Run(int runs)
         const double start = Now();
         RequestBookList(dialog.Context());
         const HandledStatus* done = driver.WaitForStatus(kStatusBookListDone, since);
-        if (done == nullptr) return 5;
+        const double shown = driver.WaitForTree();
+        if (done == nullptr || shown < 0) return 5;
         Report("list_work_seconds", done->start - start);
-        Report("list_fill_seconds", done->end - done->start);
-        Report("list_longest_answer", pinger.LongestAnswer(start, done->end));
+        Report("list_fill_seconds", shown - done->start);
+        Report("list_longest_answer", pinger.LongestAnswer(start, shown));
     }
 
     for (int run = 1; run <= runs; ++run) {
@@ -169,8 +185,18 @@ int Run(int runs)
         if (found == nullptr) return 10;
         Report("scan_seconds", found->end - start);
         Report("scan_longest_answer", pinger.LongestAnswer(start, found->end));
-        if (driver.WaitForStatus(kStatusBookListDone, since) == nullptr) return 11;
+        if (driver.WaitForStatus(kStatusBookListDone, since) == nullptr || driver.WaitForTree() < 0) return 11;
     }
+
+    // Every book's title holds this word: the search ticks all of them.
+    const double start = Now();
+    driver.Search(L"课文");
+    const double selected = Now();
+    const double ticked = driver.WaitForTree();
+    if (ticked < 0 || dialog.Context().Store().selectionList.Count() < 20000) return 12;
+    Report("search_select_seconds", selected - start);
+    Report("search_tick_seconds", ticked - start);
+    Report("search_longest_answer", pinger.LongestAnswer(start, ticked));
     return 0;
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 #include "tool/device/C_FileDataMgr.h"
 
 namespace {
@@ -79,6 +84,36 @@ TEST(FileDataMgr, KeepsOrderFindsIgnoringCaseAndRemovesByIdentity)
     EXPECT_EQ(&list.At(0), &second);
     list.Clear();
     EXPECT_EQ(list.Count(), 0u);
+}
+
+// The look-up by server name goes through an index: it still finds the
+// first record that the runtime's comparison finds equal, while records
+// come and go.
+TEST(FileDataMgr, FindsTheFirstEqualNameAsTheRuntimeComparesWhileRecordsComeAndGo)
+{
+    const std::vector<std::wstring> names = {L"Books/A.bda", L"books/a.BDA", L"Ä.bda", L"ä.bda", L"Ω.bda", L"ω.bda",
+                                             L"ＡＢ.bda", L"ａｂ.bda", L"语文.bda", L"", L"I.bda", L"i.bda"};
+    C_FileDataMgr list;
+    for (const std::wstring& name : names) list.AddNew().SetServerName(name);
+    auto firstEqual = [&list](const std::wstring& name) -> C_FileData* {
+        for (std::size_t i = 0; i < list.Count(); ++i)
+            if (_wcsicmp(list.At(i).ServerName().c_str(), name.c_str()) == 0) return &list.At(i);
+        return nullptr;
+    };
+    auto expectAgreement = [&](const char* step) {
+        for (const std::wstring& name : names) EXPECT_EQ(firstEqual(name), list.FindByServerName(name)) << step;
+        EXPECT_EQ(nullptr, list.FindByServerName(L"missing")) << step;
+    };
+    expectAgreement("as added");
+    list.Remove(list.At(0));
+    expectAgreement("the first removed");
+    list.AddNew().SetServerName(L"BOOKS/A.BDA");
+    expectAgreement("a name added again");
+    list.RemoveAll({&list.At(0), &list.At(3), &list.At(list.Count() - 1)});
+    expectAgreement("several removed at once");
+    list.Clear();
+    list.AddNew().SetServerName(L"Ω.bda");
+    expectAgreement("after a clear");
 }
 
 } // namespace

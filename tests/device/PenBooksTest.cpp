@@ -5,6 +5,7 @@
 #include "PenTestSupport.h"
 #include "RemovableDrives.h"
 #include "ScratchFolder.h"
+#include "tool/device/BookFileWriter.h"
 #include "tool/device/C_DeviceMgr.h"
 #include "tool/device/C_FileData.h"
 #include "tool/engine/C_ToolContext.h"
@@ -51,6 +52,7 @@ protected:
     C_ToolContext m_context;
     DeviceWindow m_window{&m_context};
     C_FileDataMgr m_books;
+    BookCopyBuffer m_buffer;
 };
 
 TEST_F(PenBooks, GoIntoTheBookFolderAsHeaderThenData)
@@ -60,21 +62,21 @@ TEST_F(PenBooks, GoIntoTheBookFolderAsHeaderThenData)
 
     // Without the first book folder, books go to "VYR", which is created.
     EXPECT_EQ(device.BookPath(m_local / L"Title.bda"), Drive() + L"/VYR/Title.via");
-    device.WriteBookToPen(Book(L"b/Title.bda", 700));
+    device.WriteBookToPen(Book(L"b/Title.bda", 700), m_buffer);
     EXPECT_EQ(ReadFileBytes(OnPen(L"VYR\\Title.via")), expected);
 
     ASSERT_TRUE(::CreateDirectoryW(OnPen(L"课本点读").c_str(), nullptr));
     EXPECT_EQ(device.BookPath(L"C:\\temp\\Title.bda"), Drive() + L"/课本点读/Title.via");
     ASSERT_TRUE(WriteFileBytes(OnPen(L"课本点读\\Title.via"), "an older copy"));
-    device.WriteBookToPen(Book(L"b/Title.bda", 608));
+    device.WriteBookToPen(Book(L"b/Title.bda", 608), m_buffer);
     EXPECT_EQ(ReadFileBytes(OnPen(L"课本点读\\Title.via")), expected);
     EXPECT_FALSE(FileExists(OnPen(L"课本点读\\Title.via.part")));
 
     // Records that stand for archives, or are not complete, write nothing.
     ASSERT_TRUE(::DeleteFileW(OnPen(L"课本点读\\Title.via").c_str()));
-    device.WriteBookToPen(Book(L"b/Title.bda.zip", 608));
+    device.WriteBookToPen(Book(L"b/Title.bda.zip", 608), m_buffer);
     Book(L"b/Title.bda", 608).SetDataDone(false);
-    device.WriteBookToPen(m_books.At(m_books.Count() - 1));
+    device.WriteBookToPen(m_books.At(m_books.Count() - 1), m_buffer);
     EXPECT_FALSE(FileExists(OnPen(L"课本点读\\Title.via")));
     EXPECT_EQ(m_window.WaitForEvents(1, 200), Events{});
 }
@@ -83,16 +85,16 @@ TEST_F(PenBooks, FailuresAreReportedAndLeaveNoBookBehind)
 {
     C_DeviceMgr& device = m_context.Device();
 
-    device.WriteBookToPen(Book(L"short.bda", 607));
+    device.WriteBookToPen(Book(L"short.bda", 607), m_buffer);
     EXPECT_EQ(m_window.WaitForEvents(1), (Events{{27, L"语文/short.bda"}}));
     EXPECT_FALSE(FileExists(OnPen(L"VYR\\Title.via")));
 
     ASSERT_TRUE(WriteFileBytes(OnPen(L"VYR"), "a file where the book folder should be"));
-    device.WriteBookToPen(Book(L"b/Title.bda", 608));
+    device.WriteBookToPen(Book(L"b/Title.bda", 608), m_buffer);
     EXPECT_EQ(m_window.WaitForEvents(1), (Events{{28, Drive() + L"/VYR/"}}));
 
     ASSERT_TRUE(m_drive.Remove());
-    device.WriteBookToPen(Book(L"b/Title.bda", 608));
+    device.WriteBookToPen(Book(L"b/Title.bda", 608), m_buffer);
     EXPECT_EQ(m_window.WaitForStatuses({30}, 5000), std::vector<int>{30});
 }
 

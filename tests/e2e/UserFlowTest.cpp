@@ -122,6 +122,32 @@ protected:
     {
         return WaitUntil(kStartMs, [&] { return Occurrences(Log(), line + L"\r\n") >= times; });
     }
+    bool WaitForLogPart(const std::wstring& part) const
+    {
+        return WaitUntil(kStartMs, [&] { return Log().find(part) != std::wstring::npos; });
+    }
+
+    // What the window shows, once it shows `expected` or the time is up.
+    Names TreeSoon(const Names& expected) const
+    {
+        return WaitForValue(kStartMs, expected, [this] { return window->TreePaths(); });
+    }
+    Names CheckedSoon(const Names& expected) const
+    {
+        return WaitForValue(kStartMs, expected, [this] { return window->CheckedTreePaths(); });
+    }
+    Names ListSoon(int listId, const Names& expected) const
+    {
+        return WaitForValue(kStartMs, expected, [this, listId] { return window->ListColumn(listId, 0); });
+    }
+    int ListCountSoon(int listId, int expected) const
+    {
+        return WaitForValue(kStartMs, expected, [this, listId] { return window->ListCount(listId); });
+    }
+    bool EnabledSoon(int controlId, bool expected) const
+    {
+        return WaitForValue(kStartMs, expected, [this, controlId] { return window->IsEnabled(controlId); });
+    }
 
     void Search(const std::wstring& words) const
     {
@@ -132,7 +158,7 @@ protected:
     // Presses Download when no book on the pen would be replaced.
     void Download() const
     {
-        ASSERT_TRUE(window->IsEnabled(IDC_DOWNLOAD_BUTTON));
+        ASSERT_TRUE(EnabledSoon(IDC_DOWNLOAD_BUTTON, true));
         ASSERT_TRUE(window->Press(IDC_DOWNLOAD_BUTTON));
     }
 
@@ -232,22 +258,23 @@ TEST_F(UserFlow, PenFoundAtStartShowsItsBooksAndTheBookListOfItsModel)
     const std::wstring log = Log();
     EXPECT_NE(std::wstring::npos, log.find(std::wstring(kChangeSeen) + L"\r\n" + kPenFound + L"\r\n")) << Utf8(log);
     EXPECT_EQ(0u, Occurrences(log, L"失败")) << Utf8(log);
-    EXPECT_EQ((Names{L"语文", L"语文/一年级", L"语文/一年级/Lesson1", L"语文/二年级", L"语文/二年级/Lesson2", L"英语",
-                     L"英语/Three"}),
-              window->TreePaths());
+    const Names tree = {L"语文", L"语文/一年级", L"语文/一年级/Lesson1", L"语文/二年级", L"语文/二年级/Lesson2", L"英语",
+                        L"英语/Three"};
+    EXPECT_EQ(tree, TreeSoon(tree));
     EXPECT_TRUE(WaitForDeviceList({L"Old.via"}));
     EXPECT_FALSE(window->IsEnabled(IDC_DOWNLOAD_BUTTON)) << "nothing is selected yet";
 
     Search(L"  LESSON  ");
-    EXPECT_EQ((Names{L"语文/一年级/Lesson1", L"语文/二年级/Lesson2"}), window->CheckedTreePaths());
-    EXPECT_EQ((Names{L"语文/一年级/Lesson1", L"语文/二年级/Lesson2"}), window->ListColumn(IDC_SELECTION_LIST, 0));
-    EXPECT_TRUE(window->IsEnabled(IDC_DOWNLOAD_BUTTON));
+    const Names lessons = {L"语文/一年级/Lesson1", L"语文/二年级/Lesson2"};
+    EXPECT_EQ(lessons, CheckedSoon(lessons));
+    EXPECT_EQ(lessons, ListSoon(IDC_SELECTION_LIST, lessons));
+    EXPECT_TRUE(EnabledSoon(IDC_DOWNLOAD_BUTTON, true));
 
     Search(L"nothing");
-    EXPECT_EQ(0, window->ListCount(IDC_SELECTION_LIST));
-    EXPECT_EQ(Names{}, window->CheckedTreePaths());
-    EXPECT_NE(std::wstring::npos, Log().find(L"found 0 file(s) with search symbol 'nothing'.\r\n"));
-    EXPECT_FALSE(window->IsEnabled(IDC_DOWNLOAD_BUTTON));
+    EXPECT_TRUE(WaitForLog(L"found 0 file(s) with search symbol 'nothing'.")) << Utf8(Log());
+    EXPECT_EQ(0, ListCountSoon(IDC_SELECTION_LIST, 0));
+    EXPECT_EQ(Names{}, CheckedSoon(Names{}));
+    EXPECT_FALSE(EnabledSoon(IDC_DOWNLOAD_BUTTON, false));
 }
 
 // A plain book of tens of megabytes and a zipped book whose archives hold
@@ -260,7 +287,7 @@ TEST_F(UserFlow, PlainAndZippedBooksLandOnThePenAndCanBeFetchedAgain)
     Start();
 
     Search(L"large three");
-    ASSERT_EQ(2, window->ListCount(IDC_SELECTION_LIST));
+    ASSERT_EQ(2, ListCountSoon(IDC_SELECTION_LIST, 2));
     PROCESS_MEMORY_COUNTERS before{};
     ASSERT_TRUE(::GetProcessMemoryInfo(tool.Handle(), &before, sizeof before));
     Download();
@@ -295,6 +322,7 @@ TEST_F(UserFlow, PlainAndZippedBooksLandOnThePenAndCanBeFetchedAgain)
     for (const std::wstring& name : written) ASSERT_TRUE(::DeleteFileW((pen / (L"VYR\\" + name)).c_str()));
 
     Search(L"large three");
+    ASSERT_EQ(2, ListCountSoon(IDC_SELECTION_LIST, 2));
     // The window still lists the books it wrote, so it asks before replacing.
     EXPECT_EQ(std::wstring(kReplaceQuestion) + L"\r\n0 large\r\n", DownloadAnswering(IDOK));
     WaitForRunEnd();
@@ -319,7 +347,7 @@ TEST_F(UserFlow, CancelDuringTheDataTransferKeepsThePartAndTheNextRunFetchesAgai
     ASSERT_TRUE(window->Press(IDC_CANCEL_BUTTON));
     WaitForRunEnd();
 
-    EXPECT_TRUE(window->IsEnabled(IDC_DOWNLOAD_BUTTON));
+    EXPECT_TRUE(EnabledSoon(IDC_DOWNLOAD_BUTTON, true));
     EXPECT_TRUE(FileExists(part));
     EXPECT_LT(SizeOf(part), kSlowBook);
     EXPECT_FALSE(FileExists(install->Temp(L"Slow.bda")));
@@ -353,8 +381,8 @@ TEST_F(UserFlow, PenPulledOutStopsTheRunWithoutAHalfBookAndTheToolGoesOn)
     EXPECT_TRUE(WaitForLog(kPenGone));
     EXPECT_EQ(Names{}, PenBooks());
     EXPECT_EQ(0u, Occurrences(Log(), L"失败")) << "a pulled pen is no write failure: " << Utf8(Log());
-    EXPECT_EQ(Names{}, window->TreePaths());
-    EXPECT_EQ(0, window->ListCount(IDC_DEVICE_LIST));
+    EXPECT_EQ(Names{}, TreeSoon(Names{}));
+    EXPECT_EQ(0, ListCountSoon(IDC_DEVICE_LIST, 0));
 
     PlugPenIn();
     ASSERT_TRUE(WaitForLog(kPenFound, 2));
@@ -382,7 +410,7 @@ TEST_F(UserFlow, BookMissingOnTheServerIsReportedAndTheOthersAreWritten)
     catalogue.ListMissingBook(L"c", L"语文/BookC", 3608);
     Start();
     Search(L"book");
-    ASSERT_EQ(3, window->ListCount(IDC_SELECTION_LIST));
+    ASSERT_EQ(3, ListCountSoon(IDC_SELECTION_LIST, 3));
     Download();
 
     // While the second book arrives, the first shows its bar full and the
@@ -397,8 +425,9 @@ TEST_F(UserFlow, BookMissingOnTheServerIsReportedAndTheOthersAreWritten)
     EXPECT_EQ((Names{L"BookA.via", L"BookB.via"}), PenBooks());
     EXPECT_TRUE(IsBook(OnPen(L"BookB"), Header("B"), catalogue.File(L"b.bda")));
     const std::wstring failure = BookFailedLine(L"语文/BookC");
-    EXPECT_NE(std::wstring::npos, Log().find(failure + L"\r\n")) << Utf8(Log());
-    EXPECT_EQ(failure + L"\r\n", MessageWindowText()) << "the message window shows the failure";
+    EXPECT_TRUE(WaitForLog(failure)) << Utf8(Log());
+    EXPECT_EQ(failure + L"\r\n", WaitForValue(kStartMs, failure + L"\r\n", [this] { return MessageWindowText(); }))
+        << "the message window shows the failure";
 }
 
 TEST_F(UserFlow, ZippedBooksKeepTheirChineseNamesAndAnUnreadableOneIsExplained)
@@ -448,7 +477,7 @@ TEST_F(UserFlow, UnreachableServerFailsTheBookWithTheSendFailure)
     // In the log each failure line is followed by its reason.
     const std::wstring reason = L"原因：WinHTTP 错误 12029 ERROR_WINHTTP_CANNOT_CONNECT（无法连接到服务器）\r\n";
     const std::wstring logged = sendFailure + L"\r\n" + reason + BookFailedLine(L"语文/Lone") + L"\r\n" + reason;
-    EXPECT_TRUE(WaitUntil(kStartMs, [&] { return Log().find(logged) != std::wstring::npos; })) << Utf8(Log());
+    EXPECT_TRUE(WaitForLogPart(logged)) << Utf8(Log());
     EXPECT_TRUE(WaitUntil(kStartMs, [&] { return MessageWindowText() == expected; })) << Utf8(MessageWindowText());
     EXPECT_EQ(Names{}, PenBooks());
 }
@@ -463,10 +492,10 @@ TEST_F(UserFlow, ReplaceQuestionAnsweredNoKeepsTheBookOnThePen)
     ASSERT_TRUE(WaitForDeviceList({L"Old.via"}));
 
     Search(L"语文");
-    ASSERT_EQ(2, window->ListCount(IDC_SELECTION_LIST));
+    ASSERT_EQ(2, ListCountSoon(IDC_SELECTION_LIST, 2));
     EXPECT_EQ(std::wstring(kReplaceQuestion) + L"\r\n0 old\r\n", DownloadAnswering(IDCANCEL));
-    EXPECT_EQ(Names{L"语文/New"}, window->ListColumn(IDC_SELECTION_LIST, 0));
-    EXPECT_EQ(Names{L"语文/New"}, window->CheckedTreePaths());
+    EXPECT_EQ(Names{L"语文/New"}, ListSoon(IDC_SELECTION_LIST, {L"语文/New"}));
+    EXPECT_EQ(Names{L"语文/New"}, CheckedSoon({L"语文/New"}));
     WaitForRunEnd();
 
     EXPECT_TRUE(WaitForDeviceList({L"New.via", L"Old.via"}));
@@ -486,9 +515,10 @@ TEST_F(UserFlow, BooksThePenRefusesAreReported)
     Start();
 
     Search(L"taken");
+    ASSERT_EQ(1, ListCountSoon(IDC_SELECTION_LIST, 1));
     EXPECT_EQ(std::wstring(kReplaceQuestion) + L"\r\n0 taken\r\n", DownloadAnswering(IDOK));
     WaitForRunEnd();
-    EXPECT_NE(std::wstring::npos, Log().find(L"创建文件 '语文/Taken' 失败!\r\n")) << Utf8(Log());
+    EXPECT_TRUE(WaitForLog(L"创建文件 '语文/Taken' 失败!")) << Utf8(Log());
     EXPECT_TRUE(WaitUntil(kStartMs, [&] { return MessageWindowText() == L"向设备中下载文件 语文/Taken 失败!\r\n"; }))
         << Utf8(MessageWindowText());
     EXPECT_EQ(Names{}, FilesNamedLike(pen.Path(), L".part")) << "the refused copy is cleared away";
@@ -500,8 +530,9 @@ TEST_F(UserFlow, BooksThePenRefusesAreReported)
     Download();
     WaitForRunEnd();
     const std::wstring folderFailure = L"创建文件夹 " + std::wstring(1, letter) + L":/VYR";
-    EXPECT_NE(std::wstring::npos, Log().find(folderFailure)) << Utf8(Log());
-    EXPECT_NE(std::wstring::npos, MessageWindowText().find(L"向设备中下载文件 " + std::wstring(1, letter) + L":/VYR"))
+    EXPECT_TRUE(WaitForLogPart(folderFailure)) << Utf8(Log());
+    const std::wstring deviceFailure = L"向设备中下载文件 " + std::wstring(1, letter) + L":/VYR";
+    EXPECT_TRUE(WaitUntil(kStartMs, [&] { return MessageWindowText().find(deviceFailure) != std::wstring::npos; }))
         << Utf8(MessageWindowText());
     EXPECT_EQ("not a folder", ReadFileBytes(pen / L"VYR"));
 }

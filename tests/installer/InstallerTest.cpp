@@ -105,7 +105,8 @@ TEST(Installer, InstallsStartsAndUninstallsForOneUser)
     ASSERT_TRUE(RunToEnd(folder + L"\\Uninstall.exe", L"/S"));
     EXPECT_TRUE(WaitUntilGone(folder + L"\\Uninstall.exe"));
     for (const std::wstring& name : kInstalledFiles) EXPECT_FALSE(FileExists(folder + L"\\" + name)) << name;
-    EXPECT_FALSE(FileExists(MenuShortcut()));
+    // The copy removes the shortcuts after the program's files.
+    EXPECT_TRUE(WaitUntilGone(MenuShortcut()));
     EXPECT_TRUE(FileExists(userFile));
 }
 

@@ -15,3 +15,16 @@ bool WaitUntil(DWORD timeoutMs, Condition condition)
         ::Sleep(kPollMs);
     }
 }
+
+// Reads until the value read equals `expected` or the time is up, and
+// returns the last value read: a check of it then shows what arrived.
+template <typename Read, typename Value>
+auto WaitForValue(DWORD timeoutMs, const Value& expected, Read read) -> decltype(read())
+{
+    decltype(read()) last = read();
+    WaitUntil(timeoutMs, [&] {
+        last = read();
+        return last == expected;
+    });
+    return last;
+}

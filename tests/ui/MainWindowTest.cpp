@@ -69,8 +69,11 @@ protected:
     static void Status(long code)
     {
         ::SendMessageW(window(), WM_WORK_STATUS, 0, code);
-        Pump();
+        Settle();
     }
+
+    // Pumps until the tree control shows all of the book tree's items and ticks.
+    static void Settle() { ASSERT_TRUE(PumpUntil([] { return !s_dialog->BookTreeBusy(); })); }
 
     void ServeBooks(const std::vector<Book>& books)
     {
@@ -83,6 +86,23 @@ protected:
             record.SetSizeText(book.size);
         }
         Status(kStatusBookListDone);
+    }
+
+    // Books "科目<i/1000>/单元<i/10>/课文<i>" with server names "/b<i>"; the
+    // tree fills in slices, which the test may leave unfinished.
+    static void ServeNumberedBooks(int books, bool settle = true)
+    {
+        C_FileDataMgr& list = context().Store().serverList;
+        list.Clear();
+        for (int i = 0; i < books; ++i) {
+            C_FileData& record = list.AddNew();
+            record.SetDisplayPath(L"科目" + std::to_wstring(i / 1000) + L"/单元" + std::to_wstring(i / 10) + L"/课文" +
+                                  std::to_wstring(i));
+            record.SetServerName(L"/b" + std::to_wstring(i));
+            record.SetSizeText(L"1");
+        }
+        ::SendMessageW(window(), WM_WORK_STATUS, 0, kStatusBookListDone);
+        if (settle) Settle();
     }
 
     static std::wstring ItemText(HTREEITEM item)
@@ -151,6 +171,7 @@ protected:
         inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
         ::SendInput(2, inputs, sizeof(INPUT));
         ASSERT_TRUE(PumpUntil([&] { return (TreeView_GetCheckState(tree(), item) != 0) != before; }));
+        Settle();
     }
 
     static std::vector<std::wstring> Selection()
@@ -165,7 +186,7 @@ protected:
     {
         ::SetWindowTextW(::GetDlgItem(window(), IDC_SEARCH_EDIT), text);
         ::SendMessageW(::GetDlgItem(window(), IDC_SEARCH_BUTTON), BM_CLICK, 0, 0);
-        Pump();
+        Settle();
     }
 
     static C_ToolMainUIDlg* s_dialog;
@@ -193,26 +214,62 @@ TEST_F(MainWindow, TreeSharesFoldersInOrderOfFirstAppearanceIgnoringCase)
     EXPECT_TRUE(Selection().empty());
 }
 
-// Thousands of books: the window is free again within seconds, every folder
+// Thousands of books: the tree is complete within seconds, every folder
 // is open down to the last book, and the tree shows its top.
 TEST_F(MainWindow, LargeBookListFillsTheTreeAtOnce)
 {
-    C_FileDataMgr& list = context().Store().serverList;
-    list.Clear();
     const int books = 5000;
-    for (int i = 0; i < books; ++i) {
-        C_FileData& record = list.AddNew();
-        record.SetDisplayPath(L"科目" + std::to_wstring(i / 1000) + L"/单元" + std::to_wstring(i / 10) + L"/课文" +
-                              std::to_wstring(i));
-        record.SetServerName(L"/b" + std::to_wstring(i));
-        record.SetSizeText(L"1");
-    }
     const ULONGLONG start = ::GetTickCount64();
-    Status(kStatusBookListDone);
+    ServeNumberedBooks(books);
     EXPECT_LT(::GetTickCount64() - start, 10000u);
     EXPECT_EQ(TreeView_GetCount(tree()), static_cast<UINT>(5 + 500 + books));
     EXPECT_EQ(TreeView_GetFirstVisible(tree()), TreeView_GetRoot(tree()));
     EXPECT_EQ(ItemText(TreeView_GetLastVisible(tree())), L"课文4999");
+}
+
+// The boxes the control shows, depth first, against the tree's ticks: a
+// search that ticks thousands of books and the untick of a folder with
+// thousands below it reach every box and the selection list.
+TEST_F(MainWindow, ThousandsOfTicksReachEveryBoxAndTheSelection)
+{
+    ServeNumberedBooks(3000);
+    Search(L"课文");
+    EXPECT_EQ(Selection().size(), 3000u);
+    EXPECT_EQ(ListView_GetItemCount(::GetDlgItem(window(), IDC_SELECTION_LIST)), 3000);
+    std::size_t ticked = 0;
+    for (const std::wstring& line : TreeLines()) ticked += line.size() > 4 && line.compare(line.size() - 4, 4, L" [x]") == 0;
+    EXPECT_EQ(ticked, 3000u) << "every book and no folder";
+
+    // The folder itself was not ticked: the first click ticks it, the second unticks all below.
+    ClickCheckBox(Find(L"科目0"));
+    EXPECT_EQ(Selection().size(), 3000u);
+    ClickCheckBox(Find(L"科目0"));
+    EXPECT_EQ(Selection().size(), 2000u) << "the first subject's thousand books left the selection";
+    EXPECT_EQ(Selection().front(), L"/b1000");
+    for (HTREEITEM item = TreeView_GetChild(tree(), Find(L"科目0")); item != nullptr;
+         item = TreeView_GetNextSibling(tree(), item))
+        EXPECT_FALSE(TreeView_GetCheckState(tree(), item));
+}
+
+// A new list or the pen's going while the tree still fills, and a search
+// while it fills: the tree ends as the last of them says.
+TEST_F(MainWindow, NewListNoPenAndSearchDuringTheFillLeaveWhatTheLastSays)
+{
+    ServeNumberedBooks(8000, /*settle=*/false);
+    ServeBooks(kCatalogue);
+    EXPECT_EQ(TreeView_GetCount(tree()), 9u);
+    EXPECT_EQ(ItemText(TreeView_GetRoot(tree())), L"语文");
+
+    ServeNumberedBooks(8000, /*settle=*/false);
+    Status(kStatusNoDevice);
+    EXPECT_EQ(TreeView_GetCount(tree()), 0u);
+    EXPECT_FALSE(s_dialog->BookTreeBusy());
+
+    ServeNumberedBooks(8000, /*settle=*/false);
+    Search(L"课文7999");
+    EXPECT_EQ(Selection(), std::vector<std::wstring>{L"/b7999"});
+    EXPECT_EQ(TreeView_GetCount(tree()), static_cast<UINT>(8 + 800 + 8000));
+    EXPECT_TRUE(TreeView_GetCheckState(tree(), Find(L"课文7999")));
 }
 
 TEST_F(MainWindow, TickingAFolderSelectsEveryBookBelowItOnce)
@@ -275,7 +332,7 @@ TEST_F(MainWindow, EventsReachTheLogAndOnlyErrorsTheMessageWindow)
         PostEvent(context(), event);
     };
     raise(22, L"https://h/ver.txt");
-    PumpUntil([] { return Log().find(L"ver.txt") != std::wstring::npos; });
+    ASSERT_TRUE(PumpUntil([] { return Log().find(L"ver.txt") != std::wstring::npos; }));
     EXPECT_FALSE(::IsWindowVisible(s_dialog->MessageWindow().Handle()));
 
     raise(21, L"https://h/P1.txt");
@@ -402,6 +459,7 @@ TEST_F(MainWindow, ReplaceQuestionAnsweredNoDropsTheBooksOnThePen)
     QuestionAnswerer answerer;
     ::SendMessageW(::GetDlgItem(window(), IDC_DOWNLOAD_BUTTON), BM_CLICK, 0, 0);
     EXPECT_EQ(answerer.Text(), L"下列文件已经在设备中存在，是否替换？\r\n0 春天\r\n1 春天\r\n");
+    Settle();
     EXPECT_EQ(Selection(), std::vector<std::wstring>{L"/books/m1.bda"});
     EXPECT_FALSE(TreeView_GetCheckState(tree(), Find(L"春天.bda")));
     EXPECT_TRUE(TreeView_GetCheckState(tree(), Find(L"加法.bda")));
@@ -430,6 +488,7 @@ TEST_F(MainWindow, ListButtonsReactOnlyInSelectionModeWithoutDownload)
     Pump();
     ASSERT_EQ(s_dialog->Mode(), C_ToolMainUIDlg::kSelectionMode);
     ClickListButton(window(), IDC_SELECTION_LIST, 0);
+    Settle();
     EXPECT_EQ(Selection(), std::vector<std::wstring>{L"/books/a2.bda"});
     EXPECT_FALSE(TreeView_GetCheckState(tree(), Find(L"冬天.bda")));
     EXPECT_TRUE(TreeView_GetCheckState(tree(), Find(L"秋天.bda")));

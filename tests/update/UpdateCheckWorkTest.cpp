@@ -11,6 +11,7 @@
 #include "MessageBoxes.h"
 #include "ScratchFolder.h"
 #include "SpawnedProcesses.h"
+#include "Waiting.h"
 #include "tests/net/TestServers.h"
 #include "tests/engine/RecordingWindow.h"
 #include "tests/update/UpdateTestNames.h"
@@ -283,6 +284,8 @@ TEST_F(UpdateCheck, YesWithAGoodPackageUnpacksItAndStartsTheUpdaterWithBothFolde
     ASSERT_TRUE(WaitForFile(RenewerCallsPath(), kTimeoutMs)) << "the updater was not started";
     const std::wstring unpackFolder = context.Certificate().RenewerFolder();
     const std::wstring toolFolder = TestProgramDirectory();
+    // The recorder writes its lines after making the file.
+    ASSERT_TRUE(WaitUntil(kTimeoutMs, [] { return RenewerCalls().size() >= 3; }));
     const std::vector<std::wstring> calls = RenewerCalls();
     ASSERT_EQ(3u, calls.size());
     EXPECT_NE(std::wstring::npos, calls[0].find(RenewerParameters(unpackFolder, toolFolder))) << calls[0];

@@ -87,9 +87,12 @@ TEST_F(UpdateProgram, YesReplacesTheToolOnceItIsGoneAndStartsTheNewVersion)
     ASSERT_TRUE(PressButton(retry, kRetryId));
     ASSERT_TRUE(WaitForFile(toolFolder + kNewVersionMarker, kTimeoutMs)) << "the new version was not started";
     EXPECT_TRUE(renewer.WaitForExit(kTimeoutMs));
-    const std::string marker = ReadFileBytes(toolFolder + kNewVersionMarker);
-    EXPECT_EQ(toolFolder + kToolExe,
-              std::wstring(reinterpret_cast<const wchar_t*>(marker.data()), marker.size() / sizeof(wchar_t)));
+    // The new version writes its path into the marker after making it.
+    const std::wstring started = toolFolder + kToolExe;
+    EXPECT_EQ(started, WaitForValue(kTimeoutMs, started, [&] {
+                  const std::string marker = ReadFileBytes(toolFolder + kNewVersionMarker);
+                  return std::wstring(reinterpret_cast<const wchar_t*>(marker.data()), marker.size() / sizeof(wchar_t));
+              }));
     EXPECT_EQ("version 2.0\r\n", ReadFileBytes(toolFolder + L"readme.txt"));
     EXPECT_TRUE(FileExists(toolFolder + L"extras\\notes.txt")) << "a folder new in this version";
     EXPECT_TRUE(FileExists(toolFolder + L"TestFacade.dll")) << "files outside the package stay";

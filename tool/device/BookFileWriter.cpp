@@ -1,56 +1,56 @@
 #include "tool/device/BookFileWriter.h"
 
-#include <windows.h>
 #include "shared/win/FileWrite.h"
 #include "shared/win/UniqueHandle.h"
 #include "tool/net/C_FilePath.h"
 
 namespace {
 
-constexpr DWORD kChunkSize = 4096;
-
 // Copies the data file behind the header; a data file that cannot be opened
 // leaves the book with its header alone.
-BookWriteResult CopyData(HANDLE target, const std::wstring& dataFile, const std::function<bool()>& penPresent)
+BookWriteResult CopyData(HANDLE target, const std::wstring& dataFile, PenPresenceCheck& presence,
+                         BookCopyBuffer& buffer)
 {
     UniqueFileHandle source(::CreateFileW(dataFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!source) return BookWriteResult::Written;
-    unsigned char buffer[kChunkSize];
     for (;;) {
         DWORD read = 0;
         // A data file that cannot be read to its end must not pass as a whole book.
-        if (!::ReadFile(source.get(), buffer, kChunkSize, &read, nullptr)) return BookWriteResult::FileFailed;
+        if (!::ReadFile(source.get(), buffer.Data(), buffer.Size(), &read, nullptr)) return BookWriteResult::FileFailed;
         if (read == 0) break;
-        if (!WriteAll(target, buffer, read)) return BookWriteResult::FileFailed;
-        if (!penPresent()) return BookWriteResult::PenGone;
+        if (!WriteAll(target, buffer.Data(), read)) return BookWriteResult::FileFailed;
+        if (!presence.StillThere()) return BookWriteResult::PenGone;
     }
     return BookWriteResult::Written;
 }
 
 BookWriteResult WritePartial(const std::vector<unsigned char>& header, const std::wstring& dataFile,
-                             const std::wstring& partial, const std::function<bool()>& penPresent)
+                             const std::wstring& partial, PenPresenceCheck& presence, BookCopyBuffer& buffer)
 {
     UniqueFileHandle target(::CreateFileW(partial.c_str(), GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!target) return BookWriteResult::FileFailed;
     if (!WriteAll(target.get(), header.data(), kBookHeaderSize)) return BookWriteResult::FileFailed;
-    const BookWriteResult result = CopyData(target.get(), dataFile, penPresent);
+    const BookWriteResult result = CopyData(target.get(), dataFile, presence, buffer);
     if (result != BookWriteResult::Written) return result;
     // Data still cached for the pen must reach it before the book is named.
-    return ::FlushFileBuffers(target.get()) ? BookWriteResult::Written : BookWriteResult::FileFailed;
+    if (!::FlushFileBuffers(target.get())) return BookWriteResult::FileFailed;
+    // The last timed test may be up to an interval old: a pen pulled since
+    // then must not leave a book under its name.
+    return presence.ThereNow() ? BookWriteResult::Written : BookWriteResult::PenGone;
 }
 
 } // namespace
 
 BookWriteResult WriteBookFile(const std::vector<unsigned char>& header, const std::wstring& dataFile,
-                              const std::wstring& destination, const std::function<bool()>& penPresent)
+                              const std::wstring& destination, PenPresenceCheck& presence, BookCopyBuffer& buffer)
 {
     if (header.size() < kBookHeaderSize) return BookWriteResult::FileFailed;
     if (!C_FilePath(destination).MakeFolder()) return BookWriteResult::FolderFailed;
     const std::wstring partial = destination + kPartialBookSuffix;
-    BookWriteResult result = WritePartial(header, dataFile, partial, penPresent);
+    BookWriteResult result = WritePartial(header, dataFile, partial, presence, buffer);
     if (result == BookWriteResult::Written &&
         !::MoveFileExW(partial.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         result = BookWriteResult::FileFailed;

@@ -6,6 +6,7 @@
 
 class C_ToolContext;
 class C_FileData;
+class BookCopyBuffer;
 class I_PiPluginFacade;
 class I_PbDeviceConnecter;
 class I_PbSerialNorInfo;
@@ -45,9 +46,9 @@ public:
 
     // Where a book whose data file is sourcePath goes on the pen.
     std::wstring BookPath(const std::wstring& sourcePath) const;
-    // Writes one fetched book onto the pen; reports status 30 and events 27, 28
-    // through the owner.
-    void WriteBookToPen(const C_FileData& record);
+    // Writes one fetched book onto the pen through the run's copy buffer;
+    // reports status 30 and events 27, 28 through the owner.
+    void WriteBookToPen(const C_FileData& record, BookCopyBuffer& buffer);
 
     bool Present() const { return m_present != 0; }
     wchar_t DriveLetter() const { return m_driveLetter; }

@@ -30,7 +30,7 @@ std::wstring C_DeviceMgr::BookPath(const std::wstring& sourcePath) const
     return drive + folder + source.Name() + kBookExtension;
 }
 
-void C_DeviceMgr::WriteBookToPen(const C_FileData& record)
+void C_DeviceMgr::WriteBookToPen(const C_FileData& record, BookCopyBuffer& buffer)
 {
     C_ToolContext& context = *m_owner;
     if (!IsPresent()) {
@@ -45,8 +45,8 @@ void C_DeviceMgr::WriteBookToPen(const C_FileData& record)
         return;
     }
     const std::wstring destination = BookPath(record.DataFile());
-    const BookWriteResult result =
-        WriteBookFile(record.HeaderBytes(), record.DataFile(), destination, [this] { return IsPresent(); });
+    PenPresenceCheck presence([this] { return IsPresent(); });
+    const BookWriteResult result = WriteBookFile(record.HeaderBytes(), record.DataFile(), destination, presence, buffer);
     // A folder or file that could not be made because the pen went away in
     // the meantime is the pen's going, not a fault of the pen.
     if (result != BookWriteResult::Written && !IsPresent()) {

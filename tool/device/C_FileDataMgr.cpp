@@ -1,7 +1,7 @@
 #include "tool/device/C_FileDataMgr.h"
 
 #include <algorithm>
-#include <cwchar>
+#include <cwctype>
 
 C_FileData& C_FileDataMgr::AddNew()
 {
@@ -13,20 +13,44 @@ void C_FileDataMgr::Remove(const C_FileData& record)
 {
     auto it = std::find_if(m_records.begin(), m_records.end(),
                            [&record](const std::shared_ptr<C_FileData>& held) { return held.get() == &record; });
-    if (it != m_records.end()) m_records.erase(it);
+    if (it == m_records.end()) return;
+    const std::size_t position = static_cast<std::size_t>(it - m_records.begin());
+    if (position < m_indexed) {
+        auto key = m_byServerName.find(ServerNameKey(record.ServerName()));
+        if (key == m_byServerName.end()) {
+            ForgetIndex();  // renamed since it was indexed: the index is built anew
+        } else {
+            std::vector<C_FileData*>& held = key->second;
+            held.erase(std::remove(held.begin(), held.end(), &record), held.end());
+            if (held.empty()) m_byServerName.erase(key);
+            --m_indexed;
+        }
+    }
+    m_records.erase(it);
+}
+
+void C_FileDataMgr::RemoveAll(const std::unordered_set<const C_FileData*>& records)
+{
+    if (records.empty()) return;
+    m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
+                                   [&records](const std::shared_ptr<C_FileData>& held) {
+                                       return records.count(held.get()) != 0;
+                                   }),
+                    m_records.end());
+    ForgetIndex();
 }
 
 void C_FileDataMgr::Clear()
 {
     m_records.clear();
+    ForgetIndex();
 }
 
 C_FileData* C_FileDataMgr::FindByServerName(const std::wstring& serverName)
 {
-    for (const auto& record : m_records) {
-        if (_wcsicmp(record->ServerName().c_str(), serverName.c_str()) == 0) return record.get();
-    }
-    return nullptr;
+    IndexNewRecords();
+    auto found = m_byServerName.find(ServerNameKey(serverName));
+    return found == m_byServerName.end() ? nullptr : found->second.front();
 }
 
 C_FileData& C_FileDataMgr::At(std::size_t index)
@@ -37,4 +61,27 @@ C_FileData& C_FileDataMgr::At(std::size_t index)
 const C_FileData& C_FileDataMgr::At(std::size_t index) const
 {
     return *m_records.at(index);
+}
+
+// _wcsicmp compares the runtime's lower case of each unit: equal keys are
+// exactly the names it finds equal.
+std::wstring C_FileDataMgr::ServerNameKey(const std::wstring& serverName)
+{
+    std::wstring key = serverName;
+    for (wchar_t& unit : key) unit = static_cast<wchar_t>(std::towlower(unit));
+    return key;
+}
+
+void C_FileDataMgr::IndexNewRecords()
+{
+    for (; m_indexed < m_records.size(); ++m_indexed) {
+        C_FileData* record = m_records[m_indexed].get();
+        m_byServerName[ServerNameKey(record->ServerName())].push_back(record);
+    }
+}
+
+void C_FileDataMgr::ForgetIndex()
+{
+    m_byServerName.clear();
+    m_indexed = 0;
 }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include "tool/device/C_FileData.h"
 
@@ -17,14 +19,29 @@ public:
     C_FileData& AddNew();
     // Removes that very record; a record of another list leaves this one as it is.
     void Remove(const C_FileData& record);
+    // Removes all these records in one pass over the list.
+    void RemoveAll(const std::unordered_set<const C_FileData*>& records);
     void Clear();
-    // First record whose server name matches, ignoring case; null when none.
+    // First record whose server name matches, ignoring case as the runtime's
+    // _wcsicmp does; null when none. Records are looked up by an index that
+    // takes a record's server name at the first look-up after the record was
+    // added: a name is set once, right after AddNew.
     C_FileData* FindByServerName(const std::wstring& serverName);
     // The index must be below Count().
     C_FileData& At(std::size_t index);
     const C_FileData& At(std::size_t index) const;
     std::size_t Count() const { return m_records.size(); }
 
+    // Names with equal keys are the names FindByServerName takes for equal.
+    static std::wstring ServerNameKey(const std::wstring& serverName);
+
 private:
+    void IndexNewRecords();
+    void ForgetIndex();
+
     std::vector<std::shared_ptr<C_FileData>> m_records;
+    // Records by their server name's key, each key's records in list order;
+    // the records from m_indexed on are not in it yet.
+    std::unordered_map<std::wstring, std::vector<C_FileData*>> m_byServerName;
+    std::size_t m_indexed = 0;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shared/win/UniqueHandle.h"
+#include "tool/device/BookFileWriter.h"
 #include "tool/device/C_FileData.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
@@ -169,6 +170,7 @@ private:
     bool m_sendFailed = false;  // the last request failed at its sending
     ProgressPacer m_pacer;
     PresenceClock m_presence;
+    BookCopyBuffer m_penBuffer;  // every book of the run goes onto the pen through it
 };
 
 void BookDownload::Run() {
@@ -498,7 +500,7 @@ Step BookDownload::Unpack(const BookFileNames& names) {
 // The write reports a pen that went away (or was replaced by another stick)
 // itself; the run then ends at once, without claiming the book.
 Step BookDownload::WriteToPen(const C_FileData& record) {
-    m_context.Device().WriteBookToPen(record);
+    m_context.Device().WriteBookToPen(record, m_penBuffer);
     if (m_context.Device().IsPresent() && m_context.Device().IsSameVolume()) return Step::Done;
     m_stopStatus = 0;
     return Step::Stopped;

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 #include <cwchar>
-#include <set>
+#include <unordered_set>
 
 #include "resource.h"
 #include "tool/engine/EngineDispatch.h"
@@ -61,6 +61,7 @@ BOOL C_ToolMainUIDlg::OnInitDialog()
     m_bookTree.ModifyTreeStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
     m_bookTree.InsertColumn(0, L"所有声音文件", LVCFMT_LEFT, 360);
     m_bookTree.InsertColumn(1, L"", LVCFMT_LEFT, ::GetSystemMetrics(SM_CXVSCROLL) + 5);
+    m_treeControl.Attach(m_bookTree.Tree());
 
     const DWORD listStyles = LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES | LVS_EX_CHECKBOXES | LVS_EX_HEADERDRAGDROP;
     struct ListSetup {
@@ -146,6 +147,10 @@ bool C_ToolMainUIDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         return true;
     case kQuickListClick:
         OnListClick(*reinterpret_cast<const QuickListClick*>(lParam));
+        return true;
+    case WM_TIMER:
+        if (wParam != kTreeWorkTimer) return CResizableDialog::HandleMessage(message, wParam, lParam, result);
+        ContinueBookTree();
         return true;
     case WM_SIZE: {
         bool handled = CResizableDialog::HandleMessage(message, wParam, lParam, result);
@@ -257,10 +262,10 @@ void C_ToolMainUIDlg::OnListClick(const QuickListClick& click)
     if (click.list == m_selectionList.Handle()) {
         if (click.row < 0 || static_cast<size_t>(click.row) >= store.selectionList.Count()) return;
         C_FileData& selected = store.selectionList.At(static_cast<size_t>(click.row));
-        C_FileData* book = store.serverList.FindByServerName(selected.ServerName());
+        const std::wstring serverName = selected.ServerName();
         store.selectionList.Remove(selected);
         UpdateListCount(m_selectionList, store.selectionList);
-        UncheckBookItem(book, TVI_ROOT);
+        UncheckBookItem(serverName);
         RefreshSpace(true, false);
     } else if (click.list == m_deviceList.Handle()) {
         if (click.row < 0 || static_cast<size_t>(click.row) >= store.deviceList.Count()) return;
@@ -277,9 +282,8 @@ void C_ToolMainUIDlg::OnSearch()
     if (text.empty()) return;
     C_FileDataMgr& selection = m_context.Store().selectionList;
     selection.Clear();
-    UncheckAll(TVI_ROOT);
-    HWND tree = m_bookTree.Tree();
-    for (const std::wstring& word : SearchWords(text)) SearchTree(TreeView_GetRoot(tree), LowerCase(word));
+    UncheckAll();
+    SearchTree(SearchWords(text));
     if (selection.Count() == 0) AppendLog(SearchNotFoundLine(text));
     UpdateListCount(m_selectionList, selection);
     UpdateControls();
@@ -295,10 +299,10 @@ void C_ToolMainUIDlg::OnDownload()
         question.AddLine(matches.lines.substr(0, matches.lines.size() - 2));
         if (question.DoModal(Handle()) != IDOK) {
             // A record that matched two files is removed once.
-            std::set<const C_FileData*> remembered(matches.selected.begin(), matches.selected.end());
-            for (const C_FileData* record : remembered) store.selectionList.Remove(*record);
-            UncheckAll(TVI_ROOT);
-            CheckSelectedItems(TVI_ROOT);
+            std::unordered_set<const C_FileData*> remembered(matches.selected.begin(), matches.selected.end());
+            store.selectionList.RemoveAll(remembered);
+            UncheckAll();
+            CheckSelectedItems();
             UpdateListCount(m_selectionList, store.selectionList);
         }
     }
@@ -327,7 +331,7 @@ void C_ToolMainUIDlg::OnWorkStatus(long code)
         RefreshSpace(false, true);
         break;
     case kStatusNoDevice:
-        TreeView_DeleteAllItems(m_bookTree.Tree());
+        EmptyBookTree();
         ListView_DeleteAllItems(m_selectionList.Handle());
         ListView_DeleteAllItems(m_deviceList.Handle());
         store.selectionList.Clear();

@@ -5,9 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/ColumnTree.h"
@@ -15,6 +13,8 @@
 #include "platform/ResizableDialog.h"
 #include "shared/plugin/PluginInterfaces.h"
 #include "tool/engine/C_ToolContext.h"
+#include "tool/ui/BookTree.h"
+#include "tool/ui/BookTreeControl.h"
 #include "tool/ui/widgets/C_DeviceSpaceBar.h"
 #include "tool/ui/widgets/C_LogoBar.h"
 #include "tool/ui/widgets/C_MessageDialog.h"
@@ -34,6 +34,8 @@ public:
     const C_DeviceSpaceBar& SpaceBar() const { return m_spaceBar; }
     const C_MessageDialog& MessageWindow() const { return m_messageWindow; }
     HWND BookTree() const { return m_bookTree.Tree(); }
+    // Whether the tree control has yet to show items or ticks of the book tree.
+    bool BookTreeBusy() const { return m_treeControl.Busy(); }
 
     void AppendLog(const std::wstring& text);
 
@@ -48,6 +50,9 @@ protected:
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
+    // Drives the tree control's slices while it has work.
+    static constexpr UINT_PTR kTreeWorkTimer = 1;
+
     // Controls and space.
     void UpdateControls();
     void RefreshSpace(bool selected, bool device);
@@ -57,14 +62,14 @@ private:
 
     // The book tree.
     void FillBookTree();
-    HTREEITEM InsertTreePath(const std::wstring& path, size_t position, HTREEITEM parent);
-    void SelectTreeItem(HTREEITEM item, bool checked);
-    void SetSubtreeCheck(HTREEITEM item, bool checked);
-    void CheckSelectedItems(HTREEITEM parent);
-    void UncheckAll(HTREEITEM parent);
-    void SearchTree(HTREEITEM first, const std::wstring& word);
-    void UncheckBookItem(const C_FileData* record, HTREEITEM parent);
+    void EmptyBookTree();
+    void CheckSelectedItems();
+    void UncheckAll();
+    void SearchTree(const std::vector<std::wstring>& words);
+    void UncheckBookItem(const std::wstring& serverName);
     void OnTreeClick();
+    void ShowTickChanges();
+    void ContinueBookTree();
 
     // The lists.
     void OnGetCell(QuickListCell& cell);
@@ -100,9 +105,9 @@ private:
     C_UpdateToolBar m_updateBar;
     C_MessageDialog m_messageWindow;
     I_PiPluginFacade* m_facade = nullptr;
-    // While the tree is filled: each item's children with their texts, in
-    // order; comparing here spares the control a round trip per child.
-    std::map<HTREEITEM, std::vector<std::pair<std::wstring, HTREEITEM>>> m_fillChildren;
+    // The book tree's items and ticks, and the control that shows them.
+    ::BookTree m_treeData;
+    BookTreeControl m_treeControl;
     // Last, so it is destroyed first: the engine stops before the controls go.
     C_ToolContext m_context;
 };
