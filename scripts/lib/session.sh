@@ -38,13 +38,16 @@ test_prefix_name() {  # target
   if [ "$1" = i686 ]; then echo test-i686; else echo test; fi
 }
 
-# Wine's own fonts (Debian's fonts-wine) into the prefix's font folder, where
-# both Wines find them: without Marlett the caption buttons show "0 1 r".
+# Wine's own symbol fonts (Debian's fonts-wine) into the prefix's font
+# folder, where both Wines find them: without Marlett the caption buttons
+# show "0 1 r". Its text fonts (Tahoma, MS Sans Serif...) stay out: they hold
+# no Chinese, and captions and message boxes would show boxes instead.
 install_wine_fonts() {
-  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
-  [ -f "$fonts/marlett.ttf" ] && [ -f "$fonts/ms_sans_serif.ttf" ] && return 0
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" font
   mkdir -p "$fonts"
-  cp -n /usr/share/wine/fonts/* "$fonts/"
+  for font in marlett symbol webdings wingding; do
+    [ -f "$fonts/$font.ttf" ] || cp "/usr/share/wine/fonts/$font.ttf" "$fonts/"
+  done
 }
 
 # A WoW64 prefix is whole only with its 32-bit system folder; where 32-bit
