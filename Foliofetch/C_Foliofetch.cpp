@@ -38,15 +38,19 @@ bool C_Foliofetch::DownloadBookFiles()
 
 int C_Foliofetch::GetFileCount() { return static_cast<int>(m_dataFilePaths.size()); }
 
-const wchar_t* C_Foliofetch::DataFilePathAt(int index) { return m_dataFilePaths[CheckedIndex(index)].c_str(); }
-
-const unsigned char* C_Foliofetch::HeaderDataAt(int index) { return m_headers[CheckedIndex(index)].data(); }
-
-size_t C_Foliofetch::CheckedIndex(int index) const
+const wchar_t* C_Foliofetch::DataFilePathAt(int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_dataFilePaths.size())
-        throw C_InvalidArgumentException("book index out of range");
-    return static_cast<size_t>(index);
+    return IsBookIndex(index) ? m_dataFilePaths[static_cast<size_t>(index)].c_str() : nullptr;
+}
+
+const unsigned char* C_Foliofetch::HeaderDataAt(int index)
+{
+    return IsBookIndex(index) ? m_headers[static_cast<size_t>(index)].data() : nullptr;
+}
+
+bool C_Foliofetch::IsBookIndex(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_dataFilePaths.size();
 }
 
 void C_Foliofetch::ClearBooks()

@@ -13,7 +13,7 @@ public:
     bool DownloadBookFiles() override;
     int GetFileCount() override;
     // Public here for callers that reach the operations through the interface's
-    // table alone; they throw for an index out of range.
+    // table alone; null for an index out of range.
     const wchar_t* DataFilePathAt(int index) override;
     const unsigned char* HeaderDataAt(int index) override;
 
@@ -24,7 +24,7 @@ public:
     void AddBook(const std::wstring& dataFilePath, const std::vector<unsigned char>& header);
 
 private:
-    size_t CheckedIndex(int index) const;
+    bool IsBookIndex(int index) const;
 
     std::wstring m_programFolder;
     std::wstring m_serverUrl;

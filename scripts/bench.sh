@@ -46,6 +46,7 @@ session_begin
 trap bench_cleanup EXIT
 # The tests' prefix of this build tree: windows appear at once without a
 # window manager, as in the tests.
+wine_environment x86_64
 use_wine_prefix test
 start_xvfb
 source "$ROOT/scripts/services/https.sh"

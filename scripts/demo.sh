@@ -16,6 +16,7 @@ ensure_setup
 demo_build
 
 session_begin
+wine_environment x86_64
 use_wine_prefix demo
 demo_make_catalogue
 start_https

@@ -88,7 +88,7 @@ demo_virtual_desktop() {  # on|off
 }
 
 demo_restart_wineserver() {
-  wineserver -k 2>/dev/null || true
-  wineserver -w
-  wineserver -p
+  "$WINESERVER" -k 2>/dev/null || true
+  "$WINESERVER" -w
+  "$WINESERVER" -p
 }

@@ -45,9 +45,9 @@ https_windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 https_trust_test_ca() {
   local reg="$VYR3_TEST_PKI/trust-ca.reg" thumbprint
   thumbprint=$(python3 "$ROOT/scripts/services/https/trust_ca.py" "$VYR3_TEST_PKI/ca.pem" "$reg")
-  [ -f "$WINEPREFIX/.vyr3-trusted-$thumbprint" ] && return 0
+  [ -f "$WINEPREFIX/.vyr3-user-trusted-$thumbprint" ] && return 0
   "$WINE64" reg import "$(https_windows_path "$reg")" >/dev/null 2>&1 || { log "could not trust the test CA"; return 1; }
-  touch "$WINEPREFIX/.vyr3-trusted-$thumbprint"
+  touch "$WINEPREFIX/.vyr3-user-trusted-$thumbprint"
 }
 
 start_https() {

@@ -44,9 +44,9 @@ start_proxy() {
   export VYR3_PROXY_PORT=$PROXY_STARTED_PORT VYR3_PROXY_LOG_WIN=$PROXY_STARTED_LOG
   proxy_start_one auth-proxy "BasicAuth $VYR3_PROXY_USER $VYR3_PROXY_PASSWORD"
   export VYR3_AUTH_PROXY_PORT=$PROXY_STARTED_PORT VYR3_AUTH_PROXY_LOG_WIN=$PROXY_STARTED_LOG
-  local prefix="$BUILD_ROOT/wine-test-proxy"
+  local prefix="${WINEPREFIX:?}-proxy"
   if [ -d "$prefix" ]; then
     WINEPREFIX=$prefix https_trust_test_ca
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$prefix "${WINESERVER:?}" -k 2>/dev/null || true
   fi
 }

@@ -42,9 +42,10 @@ public:
 
 protected:
     // The operations behind GetDataFilePath and GetHeaderData, in this order
-    // after GetFileCount. They throw too, but the index is checked first on
-    // the caller's side: a 32-bit module unwinds with its own copy of the
-    // runtime and cannot catch an exception thrown inside another module.
+    // after GetFileCount. They answer null for an index out of range and
+    // never throw: the exception is raised here, on the caller's side. In
+    // the 32-bit build each module unwinds with its own copy of the runtime,
+    // so an exception leaving the plug-in's library ends the calling process.
     virtual const wchar_t* DataFilePathAt(int index) = 0;
     virtual const unsigned char* HeaderDataAt(int index) = 0;
 

@@ -74,9 +74,10 @@ TEST_F(FoliofetchBundle, NoBooksBeforeAnyRunAndOutOfRangeIndexesThrow)
         EXPECT_THROW(plugin->GetHeaderData(index), C_InvalidArgumentException) << index;
     }
     EXPECT_THROW(plugin->GetDataFilePath(0), std::invalid_argument);
-    // A caller that uses the operation table alone gets the plug-in's own exception.
-    for (int index : {0, -1}) {
-        EXPECT_THROW((plugin->*TableSlots::DataFilePath())(index), C_InvalidArgumentException) << index;
-        EXPECT_THROW((plugin->*TableSlots::HeaderData())(index), C_InvalidArgumentException) << index;
+    // A caller that uses the operation table alone gets null: nothing is
+    // thrown across the library boundary, which a 32-bit process would not survive.
+    for (int index : {0, -1, 1}) {
+        EXPECT_EQ((plugin->*TableSlots::DataFilePath())(index), nullptr) << index;
+        EXPECT_EQ((plugin->*TableSlots::HeaderData())(index), nullptr) << index;
     }
 }
