@@ -21,9 +21,7 @@ constexpr unsigned long kLogWaitMs = 15000;
 
 std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
 
-enum class Route { FixedProxy, ScriptNamingTheProxy, ScriptSayingDirect, BypassListEntry };
-
-class ListThroughProxy : public testing::TestWithParam<Route> {
+class ListThroughProxy : public testing::TestWithParam<ProxyRoute> {
 protected:
     void SetUp() override {
         if (TestProxy().empty() || !BookServer::Running()) GTEST_SKIP() << "no test proxy or book server in this run";
@@ -32,23 +30,16 @@ protected:
     }
 
     BrowserProxySettings Settings() const {
-        const std::string proxy = Narrow(TestProxy());
-        switch (GetParam()) {
-        case Route::FixedProxy: return BrowserProxySettings::Fixed(TestProxy(), L"<-loopback>");
-        case Route::ScriptNamingTheProxy:
-            server->Put(L"proxy.pac", "function FindProxyForURL(url, host) { return \"PROXY " + proxy + "\"; }\n");
-            return BrowserProxySettings::Script(server->Url(L"proxy.pac"));
-        case Route::ScriptSayingDirect:
-            server->Put(L"direct.pac", "function FindProxyForURL(url, host) { return \"DIRECT\"; }\n");
-            return BrowserProxySettings::Script(server->Url(L"direct.pac"));
-        case Route::BypassListEntry: break;
-        }
-        return BrowserProxySettings::Fixed(TestProxy(), L"127.0.0.1;<-loopback>");
+        return ProxyRouteSettings(
+            GetParam(),
+            [this](const std::wstring& name, const std::string& script) {
+                server->Put(name, script);
+                return server->Url(name);
+            },
+            L"127.0.0.1");
     }
 
-    bool ThroughTheProxy() const {
-        return GetParam() == Route::FixedProxy || GetParam() == Route::ScriptNamingTheProxy;
-    }
+    bool ThroughTheProxy() const { return GoesThroughTheProxy(GetParam()); }
 
     std::unique_ptr<BookServer> server;
     ScratchFolder program;
@@ -74,16 +65,8 @@ TEST_P(ListThroughProxy, GoesWhereTheBrowserSettingsSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FoliofetchProxy, ListThroughProxy,
-                         testing::Values(Route::FixedProxy, Route::ScriptNamingTheProxy, Route::ScriptSayingDirect,
-                                         Route::BypassListEntry),
-                         [](const testing::TestParamInfo<Route>& info) {
-                             switch (info.param) {
-                             case Route::FixedProxy: return "FixedProxy";
-                             case Route::ScriptNamingTheProxy: return "ScriptNamingTheProxy";
-                             case Route::ScriptSayingDirect: return "ScriptSayingDirect";
-                             case Route::BypassListEntry: break;
-                             }
-                             return "BypassListEntry";
-                         });
+                         testing::Values(ProxyRoute::FixedProxy, ProxyRoute::ScriptNamingTheProxy,
+                                         ProxyRoute::ScriptSayingDirect, ProxyRoute::BypassListEntry),
+                         [](const testing::TestParamInfo<ProxyRoute>& info) { return ProxyRouteName(info.param); });
 
 }  // namespace

@@ -88,29 +88,18 @@ protected:
     std::unique_ptr<BookServer> plain;  // serves the configuration scripts
 };
 
-enum class Route { FixedProxy, ScriptNamingTheProxy, ScriptSayingDirect, BypassListEntry };
-
-class ProxyRoutes : public ThroughProxy, public testing::WithParamInterface<Route> {
+class ProxyRoutes : public ThroughProxy, public testing::WithParamInterface<ProxyRoute> {
 protected:
     BrowserProxySettings Settings() {
-        const std::string proxy = Narrow(TestProxy());
-        switch (GetParam()) {
-        case Route::FixedProxy: return BrowserProxySettings::Fixed(TestProxy(), L"<-loopback>");
-        case Route::ScriptNamingTheProxy:
-            plain->Put(L"proxy.pac", "function FindProxyForURL(url, host) { return \"PROXY " + proxy + "\"; }\n");
-            return BrowserProxySettings::Script(plain->Url(L"proxy.pac"));
-        case Route::ScriptSayingDirect:
-            plain->Put(L"direct.pac", "function FindProxyForURL(url, host) { return \"DIRECT\"; }\n");
-            return BrowserProxySettings::Script(plain->Url(L"direct.pac"));
-        case Route::BypassListEntry: break;
-        }
-        // "<-loopback>" takes loopback addresses out of Windows' own bypass
-        // rule: only the list's entry lets the server's name go direct.
-        return BrowserProxySettings::Fixed(TestProxy(), L"localhost;<-loopback>");
+        return ProxyRouteSettings(
+            GetParam(),
+            [this](const std::wstring& name, const std::string& script) {
+                plain->Put(name, script);
+                return plain->Url(name);
+            },
+            L"localhost");
     }
-    bool ThroughTheProxy() const {
-        return GetParam() == Route::FixedProxy || GetParam() == Route::ScriptNamingTheProxy;
-    }
+    bool ThroughTheProxy() const { return GoesThroughTheProxy(GetParam()); }
 };
 
 TEST_P(ProxyRoutes, TransfersGoWhereTheBrowserSettingsSay) {
@@ -128,17 +117,9 @@ TEST_P(ProxyRoutes, TransfersGoWhereTheBrowserSettingsSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProxyTest, ProxyRoutes,
-                         testing::Values(Route::FixedProxy, Route::ScriptNamingTheProxy, Route::ScriptSayingDirect,
-                                         Route::BypassListEntry),
-                         [](const testing::TestParamInfo<Route>& info) {
-                             switch (info.param) {
-                             case Route::FixedProxy: return "FixedProxy";
-                             case Route::ScriptNamingTheProxy: return "ScriptNamingTheProxy";
-                             case Route::ScriptSayingDirect: return "ScriptSayingDirect";
-                             case Route::BypassListEntry: break;
-                             }
-                             return "BypassListEntry";
-                         });
+                         testing::Values(ProxyRoute::FixedProxy, ProxyRoute::ScriptNamingTheProxy,
+                                         ProxyRoute::ScriptSayingDirect, ProxyRoute::BypassListEntry),
+                         [](const testing::TestParamInfo<ProxyRoute>& info) { return ProxyRouteName(info.param); });
 
 class AuthenticatingProxy : public ThroughProxy {
 protected:

@@ -102,3 +102,37 @@ BrowserProxySettings::~BrowserProxySettings() {
 
 std::wstring TestProxy() { return LoopbackAddress(L"VYR3_PROXY_PORT"); }
 std::wstring TestAuthProxy() { return LoopbackAddress(L"VYR3_AUTH_PROXY_PORT"); }
+
+const char* ProxyRouteName(ProxyRoute route) {
+    switch (route) {
+    case ProxyRoute::FixedProxy: return "FixedProxy";
+    case ProxyRoute::ScriptNamingTheProxy: return "ScriptNamingTheProxy";
+    case ProxyRoute::ScriptSayingDirect: return "ScriptSayingDirect";
+    case ProxyRoute::BypassListEntry: break;
+    }
+    return "BypassListEntry";
+}
+
+bool GoesThroughTheProxy(ProxyRoute route) {
+    return route == ProxyRoute::FixedProxy || route == ProxyRoute::ScriptNamingTheProxy;
+}
+
+BrowserProxySettings ProxyRouteSettings(ProxyRoute route,
+                                        const std::function<std::wstring(const std::wstring&, const std::string&)>& serveScript,
+                                        const std::wstring& serverHost) {
+    const std::wstring proxy = TestProxy();
+    switch (route) {
+    case ProxyRoute::FixedProxy: return BrowserProxySettings::Fixed(proxy, L"<-loopback>");
+    case ProxyRoute::ScriptNamingTheProxy:
+        return BrowserProxySettings::Script(serveScript(
+            L"proxy.pac", "function FindProxyForURL(url, host) { return \"PROXY " +
+                              std::string(proxy.begin(), proxy.end()) + "\"; }\n"));
+    case ProxyRoute::ScriptSayingDirect:
+        return BrowserProxySettings::Script(
+            serveScript(L"direct.pac", "function FindProxyForURL(url, host) { return \"DIRECT\"; }\n"));
+    case ProxyRoute::BypassListEntry: break;
+    }
+    // "<-loopback>" takes loopback addresses out of Windows' own bypass rule:
+    // only the list's entry lets the server's host go direct.
+    return BrowserProxySettings::Fixed(proxy, serverHost + L";<-loopback>");
+}

@@ -4,6 +4,7 @@
 // that WinHTTP reads and the values that WinINet reads), and taken back to
 // "direct" when the test ends. Only for tests that run in a Wine prefix of
 // their own (scripts/wine-run-proxy): every program of the prefix sees them.
+#include <functional>
 #include <string>
 
 class BrowserProxySettings {
@@ -32,3 +33,16 @@ private:
 // empty when the run started none.
 std::wstring TestProxy();
 std::wstring TestAuthProxy();
+
+// The ways the browser settings can send a request, for tests that check each.
+enum class ProxyRoute { FixedProxy, ScriptNamingTheProxy, ScriptSayingDirect, BypassListEntry };
+// The route's name, for test names.
+const char* ProxyRouteName(ProxyRoute route);
+bool GoesThroughTheProxy(ProxyRoute route);
+// The settings of the route for the run's open proxy. `serveScript` serves a
+// configuration script under the given name and answers its address;
+// `serverHost` is the host the tests' server is reached by, which the bypass
+// list names.
+BrowserProxySettings ProxyRouteSettings(ProxyRoute route,
+                                        const std::function<std::wstring(const std::wstring&, const std::string&)>& serveScript,
+                                        const std::wstring& serverHost);
