@@ -1,5 +1,6 @@
 #include "tool/net/C_WinHttpClient.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "shared/win/AutoProxy.h"
@@ -257,8 +258,15 @@ bool C_WinHttpClient::ReadData(Chunk& buffer, DWORD& count) {
     else if (m_status >= 200)
         m_errorCode = 0;
 
+    // Only what has arrived is read: a read of a whole chunk waits until the
+    // chunk is full, and a slow server would hold back cancel and the pen's
+    // presence test for as long.
+    DWORD available = 0;
+    if (!::WinHttpQueryDataAvailable(m_request.get(), &available)) return Fail(13);
     DWORD read = 0;
-    if (!::WinHttpReadData(m_request.get(), buffer.data(), kChunkSize, &read)) return Fail(13);
+    if (available > 0 &&
+        !::WinHttpReadData(m_request.get(), buffer.data(), std::min<DWORD>(available, kChunkSize), &read))
+        return Fail(13);
     // A connection closed before the announced length is a failed transfer,
     // not the end of the body.
     if (read == 0 && m_bodyLength >= 0 && m_bodyReceived < static_cast<uint64_t>(m_bodyLength)) {
