@@ -35,6 +35,9 @@ BookWriteResult WritePartial(const std::vector<unsigned char>& header, const std
     if (!WriteAll(target.get(), header.data(), kBookHeaderSize)) return BookWriteResult::FileFailed;
     const BookWriteResult result = CopyData(target.get(), dataFile, presence, buffer);
     if (result != BookWriteResult::Written) return result;
+    // A pen pulled during the copy is reported before the flush, which can
+    // take long on a slow pen and fails anyway once the pen is gone.
+    if (!presence.ThereNow()) return BookWriteResult::PenGone;
     // Data still cached for the pen must reach it before the book is named.
     if (!::FlushFileBuffers(target.get())) return BookWriteResult::FileFailed;
     // The last timed test may be up to an interval old: a pen pulled since
