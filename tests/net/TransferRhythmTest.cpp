@@ -1,6 +1,6 @@
 // The rhythm of a running transfer: progress messages only when the shown
-// value changes and at most twenty a second; the pen's presence test at
-// most every 100 ms. Time is handed in, so the cases need no waiting.
+// value changes and at most twenty a second. Time is handed in, so the
+// cases need no waiting.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -51,17 +51,6 @@ TEST(ProgressPacer, FirstChangeOfABodyIsPostedAtOnce) {
     EXPECT_TRUE(pacer.Take(14.6f, 1002));
     EXPECT_FALSE(pacer.Take(20.0f, 1003));  // the interval holds again
     EXPECT_TRUE(pacer.Take(20.0f, 1052));
-}
-
-TEST(PresenceClock, TestsAtMostEveryHundredMilliseconds) {
-    PresenceClock clock;
-    EXPECT_TRUE(clock.Due(1000));
-    EXPECT_FALSE(clock.Due(1001));
-    EXPECT_FALSE(clock.Due(1099));
-    EXPECT_TRUE(clock.Due(1100));
-    clock.Made(1150);
-    EXPECT_FALSE(clock.Due(1200));
-    EXPECT_TRUE(clock.Due(1250));
 }
 
 }  // namespace

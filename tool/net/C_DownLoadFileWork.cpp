@@ -8,6 +8,7 @@
 #include "shared/win/UniqueHandle.h"
 #include "tool/device/BookFileWriter.h"
 #include "tool/device/C_FileData.h"
+#include "tool/device/PenPresenceCheck.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/net/CUnzipper.h"
@@ -137,7 +138,8 @@ private:
 // One run over the selection list.
 class BookDownload {
 public:
-    explicit BookDownload(C_ToolContext& context) : m_context(context) {}
+    explicit BookDownload(C_ToolContext& context)
+        : m_context(context), m_presence([&context] { return context.Device().IsPresent(); }) {}
     void Run();
 
 private:
@@ -169,7 +171,7 @@ private:
     std::wstring m_reason;  // why the current record failed: the detail of its event
     bool m_sendFailed = false;  // the last request failed at its sending
     ProgressPacer m_pacer;
-    PresenceClock m_presence;
+    PenPresenceCheck m_presence;
     BookCopyBuffer m_penBuffer;  // every book of the run goes onto the pen through it
 };
 
@@ -209,8 +211,7 @@ bool BookDownload::Check() {
         m_stopStatus = kStatusDownloadCancelled;
         return false;
     }
-    m_presence.Made(::GetTickCount64());
-    if (!m_context.Device().IsPresent()) {
+    if (!m_presence.ThereNow()) {
         m_stopStatus = kStatusDeviceGone;
         return false;
     }
@@ -218,13 +219,17 @@ bool BookDownload::Check() {
 }
 
 // While bytes flow the cancel flag is read at every chunk and the pen is
-// asked for at most every PresenceClock::kIntervalMs.
+// asked for at most every PenPresenceCheck::kIntervalMs.
 bool BookDownload::CheckDuringTransfer() {
     if (m_context.Certificate().cancel.load() != 0) {
         m_stopStatus = kStatusDownloadCancelled;
         return false;
     }
-    return !m_presence.Due(::GetTickCount64()) || Check();
+    if (!m_presence.StillThere()) {
+        m_stopStatus = kStatusDeviceGone;
+        return false;
+    }
+    return true;
 }
 
 // Waits between two tries of a transfer; false when the run must stop.

@@ -19,9 +19,3 @@ void ProgressPacer::Posted(float progress, ULONGLONG nowMs) {
     m_shown = Hundredths(progress);
     m_postedAtMs = nowMs;
 }
-
-bool PresenceClock::Due(ULONGLONG nowMs) {
-    if (m_made && nowMs - m_madeAtMs < kIntervalMs) return false;
-    Made(nowMs);
-    return true;
-}

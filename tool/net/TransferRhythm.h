@@ -1,7 +1,6 @@
 #pragma once
-// The rhythm of a running transfer, by time rather than by chunk: how often
-// it tells the window its progress and how often it asks whether the pen is
-// still there.
+// The rhythm of a running transfer's progress messages, by time rather than
+// by chunk. (The pen's presence test keeps its own: PenPresenceCheck.)
 #include <windows.h>
 
 // Progress messages only when the shown value ("%0.2f%%") changes, and at
@@ -25,19 +24,4 @@ private:
     bool m_hurry = false;
     long long m_shown = 0;  // the last posted value in hundredths of a percent
     ULONGLONG m_postedAtMs = 0;
-};
-
-// The pen's presence test costs a call into the device: during a transfer it
-// runs at most every kIntervalMs.
-class PresenceClock {
-public:
-    static constexpr ULONGLONG kIntervalMs = 100;
-
-    // True when a presence test is due at `nowMs`; it then counts as made.
-    bool Due(ULONGLONG nowMs);
-    void Made(ULONGLONG nowMs) { m_madeAtMs = nowMs; m_made = true; }
-
-private:
-    bool m_made = false;
-    ULONGLONG m_madeAtMs = 0;
 };
