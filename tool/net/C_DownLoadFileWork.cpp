@@ -145,6 +145,7 @@ public:
 private:
     bool Check();
     bool CheckDuringTransfer();
+    bool GoesOn(bool (PenPresenceCheck::*askPen)());
     bool Pause(DWORD ms);
     void Stop();
     void End();
@@ -206,26 +207,20 @@ void BookDownload::Run() {
     End();
 }
 
-bool BookDownload::Check() {
-    if (m_context.Certificate().cancel.load() != 0) {
-        m_stopStatus = kStatusDownloadCancelled;
-        return false;
-    }
-    if (!m_presence.ThereNow()) {
-        m_stopStatus = kStatusDeviceGone;
-        return false;
-    }
-    return true;
-}
+bool BookDownload::Check() { return GoesOn(&PenPresenceCheck::ThereNow); }
 
 // While bytes flow the cancel flag is read at every chunk and the pen is
 // asked for at most every PenPresenceCheck::kIntervalMs.
-bool BookDownload::CheckDuringTransfer() {
+bool BookDownload::CheckDuringTransfer() { return GoesOn(&PenPresenceCheck::StillThere); }
+
+// Cancel first, then the pen, asked the given way; false with the status
+// the stop is to post.
+bool BookDownload::GoesOn(bool (PenPresenceCheck::*askPen)()) {
     if (m_context.Certificate().cancel.load() != 0) {
         m_stopStatus = kStatusDownloadCancelled;
         return false;
     }
-    if (!m_presence.StillThere()) {
+    if (!(m_presence.*askPen)()) {
         m_stopStatus = kStatusDeviceGone;
         return false;
     }
