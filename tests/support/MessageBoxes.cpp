@@ -128,8 +128,14 @@ void MessageBoxAnswerer::Watch()
             std::lock_guard<std::mutex> lock(m_mutex);
             m_seen.push_back(*box);
         }
-        // A box without the wanted button is closed the way Esc would.
-        if (!PressButton(box->window, m_buttonId)) ::PostMessageW(box->window, WM_CLOSE, 0, 0);
+        // The click is posted, as a user's click arrives: a click sent at once
+        // ends the box before its loop has dispatched what the thread had
+        // queued, and a box that has ended drops what it takes from the queue
+        // (a status posted just before the box was lost under load). A box
+        // without the wanted button is closed the way Esc would.
+        HWND button = ::GetDlgItem(box->window, m_buttonId);
+        if (button == nullptr || !::PostMessageW(button, BM_CLICK, 0, 0))
+            ::PostMessageW(box->window, WM_CLOSE, 0, 0);
         WaitForWindowGone(box->window, 5000);
     }
 }
