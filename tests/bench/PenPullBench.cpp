@@ -22,13 +22,6 @@ constexpr DWORD kRunTimeoutMs = 10 * 60 * 1000;
 // Pulled once this much of the book is on the pen: the copy is in full flow.
 constexpr ULONGLONG kPullAfterBytes = 16ull << 20;
 
-ULONGLONG SizeOf(const std::wstring& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-    return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 void PumpOnce()
 {
     MSG message;
@@ -67,7 +60,7 @@ double PullDuringCopy(const std::wstring& dataFile)
     RequestDownload(context);
     const std::wstring partial = pen / L"VYR\\Pull.via.part";
     const double deadline = Now() + kRunTimeoutMs / 1000.0;
-    while (SizeOf(partial) < kPullAfterBytes) {
+    while (FileSizeOf(partial) < kPullAfterBytes) {
         if (Now() > deadline) return -5;
         PumpOnce();
         ::Sleep(1);

@@ -2,34 +2,24 @@
 
 #include <windows.h>
 
+#include "ScratchFolder.h"
 #include "Waiting.h"
 #include "shared/win/UniqueHandle.h"
-
-namespace {
-
-bool FileSize(const std::wstring& path, unsigned long long& size) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
-    size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    return true;
-}
-
-}  // namespace
 
 LogWatch::LogWatch(const wchar_t* pathVariable) {
     wchar_t path[MAX_PATH] = {};
     const DWORD length = ::GetEnvironmentVariableW(pathVariable, path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
     m_path.assign(path, length);
-    if (!FileSize(m_path, m_start)) m_start = 0;
+    m_start = FileSizeOf(m_path);
 }
 
 std::string LogWatch::NewText() const {
     // The server keeps writing: the file is read shared, from where the watch began.
     UniqueFileHandle file(::CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    unsigned long long size = 0;
-    if (!file || !FileSize(m_path, size) || size <= m_start) return std::string();
+    const unsigned long long size = FileSizeOf(m_path);
+    if (!file || size <= m_start) return std::string();
     LARGE_INTEGER start{};
     start.QuadPart = static_cast<LONGLONG>(m_start);
     if (!::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) return std::string();

@@ -73,9 +73,7 @@ void FetchBookList(C_ToolContext& context, const std::wstring& listFileName) {
             DWORD count = 0;
             while (client.ReadData(chunk, count) && count > 0) {
                 if (HoldsErrorPage(chunk.data(), count)) {
-                    const std::wstring reason = TransferFailureReason(client);
-                    RaiseEvent(context, kEventBookListFetchFailed, url,
-                               reason.empty() ? ErrorPageReason(client) : reason);
+                    RaiseEvent(context, kEventBookListFetchFailed, url, ErrorAnswerReason(client));
                     break;
                 }
                 if (!WriteAll(file.get(), chunk.data(), count)) {

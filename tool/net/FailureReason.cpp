@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr wchar_t kReason[] = L"原因：";
 
 struct ErrorText {
     DWORD error;
@@ -116,10 +115,10 @@ std::wstring StatusLine(const C_WinHttpClient& client) {
 
 std::wstring StatusReason(const C_WinHttpClient& client) {
     const std::wstring status = StatusLine(client);
-    if (client.Status() != HTTP_STATUS_PROXY_AUTH_REQ) return kReason + (L"服务器回答 " + status);
+    if (client.Status() != HTTP_STATUS_PROXY_AUTH_REQ) return kReasonPrefix + (L"服务器回答 " + status);
     if (client.HasProxyCredentials())
-        return kReason + ProxyName(client) + L"拒绝了 [ProxyAuthorization] 中的用户名或密码（" + status + L"）";
-    return kReason + ProxyName(client) + L"要求用户名和密码，请设置 [ProxyAuthorization] User 和 PSW（" + status +
+        return kReasonPrefix + ProxyName(client) + L"拒绝了 [ProxyAuthorization] 中的用户名或密码（" + status + L"）";
+    return kReasonPrefix + ProxyName(client) + L"要求用户名和密码，请设置 [ProxyAuthorization] User 和 PSW（" + status +
            L"）";
 }
 
@@ -138,12 +137,12 @@ std::wstring TransferFailureReason(const C_WinHttpClient& client) {
         // A send that failed although a response head arrived keeps no code.
         if (client.PlatformError() == 0) return std::wstring();
         break;
-    case 4: return kReason + (L"客户端证书文件 " + certificate + L" 不存在");
+    case 4: return kReasonPrefix + (L"客户端证书文件 " + certificate + L" 不存在");
     case 5:
-        return kReason + (L"无法读取客户端证书文件 " + certificate + L"（" + PlatformErrorText(client.PlatformError()) +
+        return kReasonPrefix + (L"无法读取客户端证书文件 " + certificate + L"（" + PlatformErrorText(client.PlatformError()) +
                           L"）");
     case 6:
-        return kReason + (L"无法导入客户端证书文件 " + certificate +
+        return kReasonPrefix + (L"无法导入客户端证书文件 " + certificate +
                           L"：[Certificate] Password 不是它的密码，或文件已损坏");
     case 1:
     case 2:
@@ -153,29 +152,30 @@ std::wstring TransferFailureReason(const C_WinHttpClient& client) {
     if (code == 13 && client.PlatformError() == 0) {
         std::wstring text = L"连接在传输结束前关闭（收到 " + std::to_wstring(client.BodyReceived());
         if (client.BodyLength() >= 0) text += L" / " + std::to_wstring(client.BodyLength());
-        return kReason + text + L" 字节）";
+        return kReasonPrefix + text + L" 字节）";
     }
     std::wstring text = client.PlatformError() != 0 ? PlatformErrorText(client.PlatformError()) : StepMeaning(code);
     if (!client.ProxyInUse().empty()) text += L"，经由代理服务器 " + client.ProxyInUse();
-    return kReason + text;
+    return kReasonPrefix + text;
 }
 
 std::wstring AfterRetries(const std::wstring& reason, int retries) {
-    const std::wstring prefix = kReason;
+    const std::wstring prefix = kReasonPrefix;
     const std::wstring rest = reason.compare(0, prefix.size(), prefix) == 0 ? reason.substr(prefix.size()) : reason;
     return prefix + L"自动重试 " + std::to_wstring(retries) + L" 次后仍未完成；" + rest;
 }
 
 std::wstring LocalFileFailureReason(const std::wstring& path, DWORD error) {
-    return kReason + (L"无法写入文件 " + path + L"（" + PlatformErrorText(error) + L"）");
+    return kReasonPrefix + (L"无法写入文件 " + path + L"（" + PlatformErrorText(error) + L"）");
 }
 
-std::wstring ErrorPageReason(const C_WinHttpClient& client) {
-    return kReason + (L"服务器送来的是错误页面（" + StatusLine(client) + L"）");
+std::wstring ErrorAnswerReason(const C_WinHttpClient& client) {
+    const std::wstring reason = TransferFailureReason(client);
+    return reason.empty() ? kReasonPrefix + (L"服务器送来的是错误页面（" + StatusLine(client) + L"）") : reason;
 }
 
 std::wstring UnexpectedAnswerReason(const C_WinHttpClient& client) {
-    return kReason + (L"服务器的回答与请求不符（" + StatusLine(client) + L"）");
+    return kReasonPrefix + (L"服务器的回答与请求不符（" + StatusLine(client) + L"）");
 }
 
-std::wstring UnusableTitleReason() { return std::wstring(kReason) + L"书名不能用作文件名"; }
+std::wstring UnusableTitleReason() { return std::wstring(kReasonPrefix) + L"书名不能用作文件名"; }

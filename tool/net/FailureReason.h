@@ -8,6 +8,9 @@
 
 class C_WinHttpClient;
 
+// How every reason line begins.
+inline constexpr wchar_t kReasonPrefix[] = L"原因：";
+
 // Why the client's request failed (the certificate, the proxy, the server's
 // status or the platform's error); empty when the client recorded no failure.
 std::wstring TransferFailureReason(const C_WinHttpClient& client);
@@ -15,8 +18,9 @@ std::wstring TransferFailureReason(const C_WinHttpClient& client);
 std::wstring AfterRetries(const std::wstring& reason, int retries);
 // A local file of the transfer that could not be made or written.
 std::wstring LocalFileFailureReason(const std::wstring& path, DWORD error);
-// An answer that is a server's error page although its status says success.
-std::wstring ErrorPageReason(const C_WinHttpClient& client);
+// An answer that brought an error page: the failure the client recorded
+// (its status), or else the page itself, sent although the status says success.
+std::wstring ErrorAnswerReason(const C_WinHttpClient& client);
 // A successful answer that does not fit the request (a part nobody asked for).
 std::wstring UnexpectedAnswerReason(const C_WinHttpClient& client);
 // A book whose title cannot name a file in the temporary folder.

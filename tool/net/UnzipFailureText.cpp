@@ -1,5 +1,7 @@
 #include "tool/net/UnzipFailureText.h"
 
+#include "tool/net/FailureReason.h"
+
 namespace {
 
 // The names by which zip tools offer the methods a user meets most.
@@ -37,5 +39,5 @@ std::wstring Reason(const UnzipFailure& failure) {
 
 std::wstring UnzipFailureLine(const std::wstring& archiveName, const UnzipFailure& failure) {
     const std::wstring reason = Reason(failure);
-    return reason.empty() ? reason : L"原因：解压文件 " + Quoted(archiveName) + L" 失败：" + reason;
+    return reason.empty() ? reason : kReasonPrefix + (L"解压文件 " + Quoted(archiveName) + L" 失败：" + reason);
 }

@@ -55,8 +55,7 @@ bool DownloadToFile(C_ToolContext& context, const std::wstring& url, const std::
     bool readOk = false;
     while ((readOk = client.ReadData(chunk, count)) && count > 0) {
         if (IsErrorPage(chunk.data(), count)) {
-            const std::wstring reason = TransferFailureReason(client);
-            RaiseEvent(context, kEventUpdateFileFetchFailed, url, reason.empty() ? ErrorPageReason(client) : reason);
+            RaiseEvent(context, kEventUpdateFileFetchFailed, url, ErrorAnswerReason(client));
             return false;
         }
         // A file that could not be written whole is no download.
