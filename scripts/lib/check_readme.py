@@ -27,7 +27,7 @@ def documented_keys(readme):
 
 def setting_names():
     texts = {}
-    for header in ["tool/net/ConfigNames.h", "tool/net/NetSettings.h"]:
+    for header in ["tool/net/config/ConfigNames.h", "tool/net/http/NetSettings.h"]:
         source = (ROOT / header).read_text(encoding="utf-8")
         texts.update(dict(re.findall(r'(k(?:Section|Key)\w+)\[\] = L"([^"]*)"', source)))
     return texts
@@ -41,9 +41,9 @@ def code_keys(names):
     """{ini file: pairs the code reads from it}, and the problems found on the way."""
     read = lambda path: (ROOT / path).read_text(encoding="utf-8")
     add_key = r"AddKey\((kSection\w+), (kKey\w+)\)"
-    tool = named_pairs(read("tool/net/C_LoadToolConfigWork.cpp"), add_key, names)
+    tool = named_pairs(read("tool/net/config/C_LoadToolConfigWork.cpp"), add_key, names)
     tool.update(re.findall(r'ReadIniString\(\w+, L"(\w+)", L"(\w+)"\)', read("tool/ui/CVYR3DownloadToolApp.cpp")))
-    book = named_pairs(read("tool/net/C_LoadConfigWork.cpp"), add_key, names)
+    book = named_pairs(read("tool/net/config/C_LoadConfigWork.cpp"), add_key, names)
     for source_file in (ROOT / "Foliofetch").rglob("*.cpp"):
         book.update(re.findall(r'GetPrivateProfileStringW\(L"(\w+)", L"(\w+)"', source_file.read_text(encoding="utf-8")))
     # A value asked of a loaded file must have been registered with its loader.

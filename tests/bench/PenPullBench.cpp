@@ -14,7 +14,7 @@
 #include "PenDownload.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
-#include "tool/net/ConfigNames.h"
+#include "tool/net/config/ConfigNames.h"
 
 namespace {
 

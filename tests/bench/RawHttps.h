@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "tool/net/NetHandles.h"
+#include "tool/net/http/NetHandles.h"
 
 class RawHttps {
 public:

@@ -10,7 +10,7 @@
 #include "BenchReport.h"
 #include "RawHttps.h"
 #include "TestServers.h"
-#include "tool/net/C_WinHttpClient.h"
+#include "tool/net/http/C_WinHttpClient.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "shared/win/UniqueHandle.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
-#include "tool/net/ConfigNames.h"
+#include "tool/net/config/ConfigNames.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Reading settings from real ini files through the platform's profile rules,
 // then the trimming and ";" rule.
 #include "ScratchFolder.h"
-#include "tool/net/C_ConfigFileMgr.h"
+#include "tool/net/config/C_ConfigFileMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "tool/engine/C_WorkFactory.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/engine/WorkKind.h"
-#include "tool/net/ConfigNames.h"
-#include "tool/net/NetSettings.h"
-#include "tool/net/ProtectedSetting.h"
+#include "tool/net/config/ConfigNames.h"
+#include "tool/net/http/NetSettings.h"
+#include "tool/net/config/ProtectedSetting.h"
 
 #include <gtest/gtest.h>
 

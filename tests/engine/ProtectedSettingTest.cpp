@@ -2,7 +2,7 @@
 // for the current user, and the helper program that produces it.
 #include "ScratchFolder.h"
 #include "shared/win/UniqueHandle.h"
-#include "tool/net/ProtectedSetting.h"
+#include "tool/net/config/ProtectedSetting.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "tests/engine/RecordingWindow.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/WorkMessages.h"
-#include "tool/net/C_DownLoadVIAListFileWork.h"
-#include "tool/net/ConfigNames.h"
+#include "tool/net/download/C_DownLoadVIAListFileWork.h"
+#include "tool/net/config/ConfigNames.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "tests/net/TestServers.h"
-#include "tool/net/C_URL.h"
-#include "tool/net/C_WinHttpClient.h"
+#include "tool/net/http/C_URL.h"
+#include "tool/net/http/C_WinHttpClient.h"
 
 std::wstring FullPenFolder(const std::wstring& fileName) {
     C_URL url;

@@ -14,7 +14,7 @@
 #include "tests/engine/RecordingWindow.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/WorkMessages.h"
-#include "tool/net/ConfigNames.h"
+#include "tool/net/config/ConfigNames.h"
 #include "tool/update/C_CheckToolNewVersionWork.h"
 #include "tool/update/DownloadToFile.h"
 

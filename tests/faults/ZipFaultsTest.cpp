@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ScratchFolder.h"
-#include "tool/net/CUnzipper.h"
+#include "tool/net/zip/CUnzipper.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "FuzzLoop.h"
 #include "ScratchFolder.h"
-#include "tool/net/C_FileLineReader.h"
+#include "tool/net/download/C_FileLineReader.h"
 
 namespace {
 

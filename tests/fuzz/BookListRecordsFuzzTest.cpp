@@ -12,9 +12,9 @@
 #include "tests/engine/RecordingWindow.h"
 #include "tests/net/TestServers.h"
 #include "tool/engine/C_ToolContext.h"
-#include "tool/net/C_DownLoadVIAListFileWork.h"
-#include "tool/net/C_FileLineReader.h"
-#include "tool/net/ConfigNames.h"
+#include "tool/net/download/C_DownLoadVIAListFileWork.h"
+#include "tool/net/download/C_FileLineReader.h"
+#include "tool/net/config/ConfigNames.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "FuzzLoop.h"
 #include "ScratchFolder.h"
-#include "tool/net/C_ConfigFileMgr.h"
+#include "tool/net/config/C_ConfigFileMgr.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzLoop.h"
-#include "tool/net/C_URL.h"
+#include "tool/net/http/C_URL.h"
 
 namespace {
 

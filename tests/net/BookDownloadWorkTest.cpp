@@ -16,9 +16,9 @@
 #include "PenDownload.h"
 #include "shared/win/UniqueHandle.h"
 #include "tool/engine/EngineDispatch.h"
-#include "tool/net/C_DownLoadFileWork.h"
-#include "tool/net/C_WinHttpClient.h"
-#include "tool/net/ConfigNames.h"
+#include "tool/net/download/C_DownLoadFileWork.h"
+#include "tool/net/http/C_WinHttpClient.h"
+#include "tool/net/config/ConfigNames.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "tool/engine/C_WorkFactory.h"
 #include "tool/engine/WorkKind.h"
 #include "tool/engine/WorkMessages.h"
-#include "tool/net/ConfigNames.h"
-#include "tool/net/C_DownLoadVIAListFileWork.h"
+#include "tool/net/config/ConfigNames.h"
+#include "tool/net/download/C_DownLoadVIAListFileWork.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ScratchFolder.h"
-#include "tool/net/C_CertificateRecord.h"
+#include "tool/net/config/C_CertificateRecord.h"
 
 namespace {
 

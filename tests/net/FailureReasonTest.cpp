@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "tool/net/FailureReason.h"
+#include "tool/net/http/FailureReason.h"
 
 namespace {
 

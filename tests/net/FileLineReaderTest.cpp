@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ScratchFolder.h"
-#include "tool/net/C_FileLineReader.h"
+#include "tool/net/download/C_FileLineReader.h"
 
 namespace {
 

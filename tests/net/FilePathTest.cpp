@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ScratchFolder.h"
-#include "tool/net/C_FilePath.h"
+#include "tool/net/config/C_FilePath.h"
 
 namespace {
 

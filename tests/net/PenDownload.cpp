@@ -6,7 +6,7 @@
 #include "tool/engine/C_WorkFactory.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/engine/WorkMessages.h"
-#include "tool/net/ConfigNames.h"
+#include "tool/net/config/ConfigNames.h"
 
 const std::vector<int> kCompleteRun = {kStatusDownloadStarted, kStatusDownloadEnded, kStatusDeviceFilesStarted,
                                        kStatusDeviceFilesDone};

@@ -16,10 +16,10 @@
 #include "BrowserProxySettings.h"
 #include "LogWatch.h"
 #include "PenDownload.h"
-#include "tool/net/C_DownLoadVIAListFileWork.h"
+#include "tool/net/download/C_DownLoadVIAListFileWork.h"
 #include "tool/engine/WorkMessages.h"
-#include "tool/net/ConfigNames.h"
-#include "tool/net/ProtectedSetting.h"
+#include "tool/net/config/ConfigNames.h"
+#include "tool/net/config/ProtectedSetting.h"
 #include "tool/update/DownloadToFile.h"
 
 namespace {

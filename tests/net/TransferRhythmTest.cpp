@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tool/net/TransferRhythm.h"
+#include "tool/net/download/TransferRhythm.h"
 
 namespace {
 

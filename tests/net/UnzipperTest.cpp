@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ScratchFolder.h"
-#include "tool/net/CUnzipper.h"
+#include "tool/net/zip/CUnzipper.h"
 
 namespace {
 

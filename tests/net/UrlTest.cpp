@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tool/net/C_URL.h"
+#include "tool/net/http/C_URL.h"
 
 namespace {
 

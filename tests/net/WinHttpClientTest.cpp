@@ -6,8 +6,8 @@
 
 #include "ScratchFolder.h"
 #include "TestServers.h"
-#include "tool/net/C_URL.h"
-#include "tool/net/C_WinHttpClient.h"
+#include "tool/net/http/C_URL.h"
+#include "tool/net/http/C_WinHttpClient.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "tool/net/ZipEntryText.h"
+#include "tool/net/zip/ZipEntryText.h"
 
 namespace {
 

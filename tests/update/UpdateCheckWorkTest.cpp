@@ -17,7 +17,7 @@
 #include "tests/update/UpdateTestNames.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/WorkMessages.h"
-#include "tool/net/ConfigNames.h"
+#include "tool/net/config/ConfigNames.h"
 #include "tool/update/C_CheckToolNewVersionWork.h"
 #include "tool/update/DownloadToFile.h"
 #include "tool/update/RenewerLaunch.h"

@@ -2,7 +2,7 @@
 
 #include "shared/win/FileWrite.h"
 #include "shared/win/UniqueHandle.h"
-#include "tool/net/C_FilePath.h"
+#include "tool/net/config/C_FilePath.h"
 
 namespace {
 

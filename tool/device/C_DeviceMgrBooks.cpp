@@ -6,7 +6,7 @@
 #include "tool/device/C_FileData.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
-#include "tool/net/C_FilePath.h"
+#include "tool/net/config/C_FilePath.h"
 
 namespace {
 

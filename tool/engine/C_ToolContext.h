@@ -7,8 +7,8 @@
 #include "tool/engine/C_MessageQueue.h"
 #include "tool/engine/C_StopSignal.h"
 #include "tool/engine/C_Thread.h"
-#include "tool/net/C_CertificateRecord.h"
-#include "tool/net/C_ConfigFileMgr.h"
+#include "tool/net/config/C_CertificateRecord.h"
+#include "tool/net/config/C_ConfigFileMgr.h"
 
 #include <windows.h>
 

@@ -4,11 +4,11 @@
 #include "tool/device/C_DeviceRemoveCompleteWork.h"
 #include "tool/device/C_LoadFilesFromDeviceWork.h"
 #include "tool/engine/WorkKind.h"
-#include "tool/net/C_CheckNetWork.h"
-#include "tool/net/C_DownLoadFileWork.h"
-#include "tool/net/C_DownLoadVIAListFileWork.h"
-#include "tool/net/C_LoadConfigWork.h"
-#include "tool/net/C_LoadToolConfigWork.h"
+#include "tool/net/http/C_CheckNetWork.h"
+#include "tool/net/download/C_DownLoadFileWork.h"
+#include "tool/net/download/C_DownLoadVIAListFileWork.h"
+#include "tool/net/config/C_LoadConfigWork.h"
+#include "tool/net/config/C_LoadToolConfigWork.h"
 #include "tool/update/C_CheckToolNewVersionWork.h"
 
 C_WorkFactory& C_WorkFactory::Instance()

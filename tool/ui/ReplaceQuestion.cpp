@@ -1,7 +1,7 @@
 #include "ReplaceQuestion.h"
 
 #include "tool/device/C_FileDataMgr.h"
-#include "tool/net/C_FilePath.h"
+#include "tool/net/config/C_FilePath.h"
 #include "tool/ui/SearchWords.h"
 
 std::wstring BareLowerName(const std::wstring& displayPath)

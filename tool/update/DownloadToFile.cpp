@@ -9,12 +9,12 @@
 #include "shared/win/UniqueHandle.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
-#include "tool/net/C_URL.h"
-#include "tool/net/C_WinHttpClient.h"
-#include "tool/net/ErrorPage.h"
-#include "tool/net/ConfigNames.h"
-#include "tool/net/FailureReason.h"
-#include "tool/net/NetSettings.h"
+#include "tool/net/http/C_URL.h"
+#include "tool/net/http/C_WinHttpClient.h"
+#include "tool/net/http/ErrorPage.h"
+#include "tool/net/config/ConfigNames.h"
+#include "tool/net/http/FailureReason.h"
+#include "tool/net/http/NetSettings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 //   output. Run it as the user who runs the tool: only that user can read
 //   the result back.
 #include "tool/engine/ProtectPassword/PasswordInput.h"
-#include "tool/net/ProtectedSetting.h"
+#include "tool/net/config/ProtectedSetting.h"
 
 #include <windows.h>
 

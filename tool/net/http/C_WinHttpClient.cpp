@@ -1,4 +1,4 @@
-#include "tool/net/C_WinHttpClient.h"
+#include "tool/net/http/C_WinHttpClient.h"
 
 #include <algorithm>
 #include <cwchar>

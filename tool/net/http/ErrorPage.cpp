@@ -1,4 +1,4 @@
-#include "tool/net/ErrorPage.h"
+#include "tool/net/http/ErrorPage.h"
 
 #include <string>
 

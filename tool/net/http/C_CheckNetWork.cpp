@@ -1,4 +1,4 @@
-#include "tool/net/C_CheckNetWork.h"
+#include "tool/net/http/C_CheckNetWork.h"
 
 #include <windows.h>
 

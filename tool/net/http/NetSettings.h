@@ -3,10 +3,10 @@
 // proxy credentials.
 #include <string>
 
-#include "tool/net/C_CertificateRecord.h"
-#include "tool/net/C_ConfigFileMgr.h"
-#include "tool/net/ConfigNames.h"
-#include "tool/net/C_WinHttpClient.h"
+#include "tool/net/config/C_CertificateRecord.h"
+#include "tool/net/config/C_ConfigFileMgr.h"
+#include "tool/net/config/ConfigNames.h"
+#include "tool/net/http/C_WinHttpClient.h"
 
 // The password of "ca.p12"; the default when absent (kDefaultCertificatePassword).
 inline constexpr wchar_t kSectionCertificate[] = L"Certificate";

@@ -3,7 +3,7 @@
 // be unpacked, in the window's language.
 #include <string>
 
-#include "tool/net/CUnzipper.h"
+#include "tool/net/zip/CUnzipper.h"
 
 // Empty when the failure names no reason.
 std::wstring UnzipFailureLine(const std::wstring& archiveName, const UnzipFailure& failure);

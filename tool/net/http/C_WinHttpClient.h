@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tool/net/NetHandles.h"
+#include "tool/net/http/NetHandles.h"
 
 // Default of the proxy probe setting: the address the proxy is looked up for.
 extern const wchar_t* const kDefaultProxyProbeAddress;

@@ -1,6 +1,6 @@
-#include "tool/net/UnzipFailureText.h"
+#include "tool/net/zip/UnzipFailureText.h"
 
-#include "tool/net/FailureReason.h"
+#include "tool/net/http/FailureReason.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tool/net/C_URL.h"
+#include "tool/net/http/C_URL.h"
 
 #include <cwchar>
 

@@ -1,4 +1,4 @@
-#include "tool/net/CUnzipper.h"
+#include "tool/net/zip/CUnzipper.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,8 +6,8 @@
 #include <iowin32.h>
 
 #include "shared/win/UniqueHandle.h"
-#include "tool/net/C_FilePath.h"
-#include "tool/net/ZipEntryText.h"
+#include "tool/net/config/C_FilePath.h"
+#include "tool/net/zip/ZipEntryText.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tool/net/PartialFile.h"
+#include "tool/net/http/PartialFile.h"
 
 #include <windows.h>
 
 #include <string>
 
 #include "shared/win/FileWrite.h"
-#include "tool/net/FailureReason.h"
+#include "tool/net/http/FailureReason.h"
 
 namespace {
 

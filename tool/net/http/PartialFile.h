@@ -5,7 +5,7 @@
 #include <string>
 
 #include "shared/win/UniqueHandle.h"
-#include "tool/net/BodySink.h"
+#include "tool/net/http/BodySink.h"
 
 class PartialFile : public BodySink {
 public:

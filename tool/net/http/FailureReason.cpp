@@ -1,8 +1,8 @@
-#include "tool/net/FailureReason.h"
+#include "tool/net/http/FailureReason.h"
 
 #include <winhttp.h>
 
-#include "tool/net/C_WinHttpClient.h"
+#include "tool/net/http/C_WinHttpClient.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tool/net/C_LoadConfigWork.h"
+#include "tool/net/config/C_LoadConfigWork.h"
 
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
-#include "tool/net/ConfigNames.h"
+#include "tool/net/config/ConfigNames.h"
 #include "tool/ui/AppPaths.h"
 
 void C_LoadConfigWork::Execute()

@@ -1,4 +1,4 @@
-#include "tool/net/C_ConfigFileMgr.h"
+#include "tool/net/config/C_ConfigFileMgr.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "tool/net/C_CertificateRecord.h"
+#include "tool/net/config/C_CertificateRecord.h"
 
 #include <windows.h>
 

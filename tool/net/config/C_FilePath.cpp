@@ -1,4 +1,4 @@
-#include "tool/net/C_FilePath.h"
+#include "tool/net/config/C_FilePath.h"
 
 #include <windows.h>
 #include <shlobj.h>

@@ -1,4 +1,4 @@
-#include "tool/net/TransferRhythm.h"
+#include "tool/net/download/TransferRhythm.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "tool/net/C_LoadToolConfigWork.h"
+#include "tool/net/config/C_LoadToolConfigWork.h"
 
 #include <windows.h>
 
 #include "tool/engine/C_ToolContext.h"
-#include "tool/net/ConfigNames.h"
-#include "tool/net/NetSettings.h"
-#include "tool/net/ProtectedSetting.h"
+#include "tool/net/config/ConfigNames.h"
+#include "tool/net/http/NetSettings.h"
+#include "tool/net/config/ProtectedSetting.h"
 #include "tool/ui/AppPaths.h"
 
 namespace {

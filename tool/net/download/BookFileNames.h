@@ -1,19 +1,9 @@
 #pragma once
-// Fetches the selected books and writes them onto the pen.
+// The names one book's files take on the server and in the temporary folder.
 #include <string>
-
-#include "shared/win/PlainFileName.h"
-#include "tool/engine/C_ToolWork.h"
 
 class C_FileData;
 
-class C_DownLoadFileWork : public C_ToolWork {
-public:
-    using C_ToolWork::C_ToolWork;
-    void Execute() override;
-};
-
-// The names one book's files take on the server and in the temporary folder.
 struct BookFileNames {
     std::wstring headerName;  // object names on the server
     std::wstring dataName;

@@ -1,4 +1,4 @@
-#include "tool/net/ZipEntryText.h"
+#include "tool/net/zip/ZipEntryText.h"
 
 #include <windows.h>
 

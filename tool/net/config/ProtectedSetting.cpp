@@ -1,4 +1,4 @@
-#include "tool/net/ProtectedSetting.h"
+#include "tool/net/config/ProtectedSetting.h"
 
 #include <windows.h>
 #include <wincrypt.h>

@@ -1,4 +1,4 @@
-#include "tool/net/C_FileLineReader.h"
+#include "tool/net/download/C_FileLineReader.h"
 
 #include <windows.h>
 

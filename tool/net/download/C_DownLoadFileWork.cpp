@@ -1,0 +1,140 @@
+// The order of one download run's steps: per record its names, the header,
+// the data, unpacking, the write onto the pen, and what is reported.
+#include "tool/net/download/C_DownLoadFileWork.h"
+
+#include <windows.h>
+
+#include "tool/device/C_FileData.h"
+#include "tool/engine/C_ToolContext.h"
+#include "tool/engine/EngineDispatch.h"
+#include "tool/net/config/C_FilePath.h"
+#include "tool/net/config/ConfigNames.h"
+#include "tool/net/download/BookTransfer.h"
+#include "tool/net/download/BookUnpack.h"
+#include "tool/net/download/DownloadRun.h"
+#include "tool/net/http/FailureReason.h"
+#include "tool/net/http/NetSettings.h"
+
+namespace {
+
+class BookDownload {
+public:
+    explicit BookDownload(C_ToolContext& context) : m_run(context), m_transfer(m_run) {}
+    void Run();
+
+private:
+    void Stop();
+    void End();
+    Step ProcessRecord(C_FileData& record);
+    Step FetchHeader(C_FileData& record, const BookFileNames& names);
+    Step FetchData(C_FileData& record, const BookFileNames& names);
+
+    DownloadRun m_run;
+    BookTransfer m_transfer;
+};
+
+void BookDownload::Run() {
+    C_ToolContext& context = m_run.Context();
+    m_run.proxyProbe = ProxyProbeAddress(context.Store().toolConfig);
+    const std::wstring url = context.Store().downloaderConfig.GetValue(kSectionServer, kKeyServerUrl);
+
+    C_FileDataMgr& selection = context.Store().selectionList;
+    for (size_t i = 0; i < selection.Count(); ++i) selection.At(i).Reset();
+    context.Certificate().downloadRunning.store(1);
+    PostStatus(context, kStatusDownloadStarted);
+
+    if (!m_run.url.Parse(url.c_str())) {
+        End();
+        return;
+    }
+    m_run.port = std::to_wstring(m_run.url.Port());
+    if (!m_run.Check()) {
+        Stop();
+        return;
+    }
+    // Records that unpacking appends wait for the next run.
+    const size_t count = selection.Count();
+    for (size_t i = 0; i < count; ++i) {
+        if (ProcessRecord(selection.At(i)) == Step::Stopped) {
+            Stop();
+            return;
+        }
+    }
+    RequestDeviceFiles(context);
+    End();
+}
+
+void BookDownload::Stop() {
+    if (m_run.StopStatus() != 0) PostStatus(m_run.Context(), m_run.StopStatus());
+    End();
+}
+
+// The flag is cleared first, so the window sees it cleared when the end arrives.
+void BookDownload::End() {
+    m_run.Context().Certificate().downloadRunning.store(0);
+    PostStatus(m_run.Context(), kStatusDownloadEnded);
+}
+
+Step BookDownload::ProcessRecord(C_FileData& record) {
+    if (!m_run.Check()) return Step::Stopped;
+    m_run.StartRecord();
+    C_ToolContext& context = m_run.Context();
+    BookFileNames names;
+    if (!DeriveBookFileNames(record, context.Certificate().TempFolder(), names)) {
+        RaiseEvent(context, kEventBookIncomplete, record.DisplayPath(), UnusableTitleReason());
+        return Step::Failed;
+    }
+    record.SetHeaderFile(names.localHeaderFile);
+    record.SetDataFile(names.localDataFile);
+    C_FilePath headerPath(names.localHeaderFile);
+    // A tool started from a network path has no drive: such records are passed over.
+    if (headerPath.Drive().empty() || !headerPath.MakeFolder()) return Step::Failed;
+
+    Step step = FetchHeader(record, names);
+    if (step == Step::Done) step = FetchData(record, names);
+    if (step == Step::Stopped) return step;
+    if (record.HeaderDone() && record.DataDone() && record.IsZip()) {
+        const Step unpacked = UnpackBook(m_run, names);
+        if (unpacked == Step::Stopped) return Step::Stopped;
+        // An archive that cannot be unpacked put nothing on the pen: the book failed.
+        if (unpacked == Step::Failed) {
+            RaiseEvent(context, kEventBookIncomplete, record.DisplayPath(), m_run.reason);
+            return Step::Failed;
+        }
+    }
+
+    if (!record.HeaderDone() || !record.DataDone()) {
+        RaiseEvent(context, kEventBookIncomplete, record.DisplayPath(), m_run.reason);
+        return Step::Failed;
+    }
+    if (m_run.WriteToPen(record) == Step::Stopped) return Step::Stopped;
+    record.SetProgress(kComplete);
+    m_run.PostProgress(kComplete);
+    return Step::Done;
+}
+
+Step BookDownload::FetchHeader(C_FileData& record, const BookFileNames& names) {
+    const Step step = record.IsZip()
+                          ? m_transfer.ToFile(record, names.headerName, record.ServerName(), names.localHeaderFile)
+                          : m_transfer.ToHeaderBytes(record, names.headerName, record.ServerName());
+    if (step == Step::Done) record.SetHeaderDone(true);
+    return step;
+}
+
+// A data file kept from an earlier run is used as it is.
+Step BookDownload::FetchData(C_FileData& record, const BookFileNames& names) {
+    if (::GetFileAttributesW(names.localDataFile.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        record.SetBytesReceived(record.Size());
+        if (record.Size() > 0) record.SetProgress(kTransferShare);
+        m_run.PostProgress(record.Progress());
+        record.SetDataDone(true);
+        return Step::Done;
+    }
+    const Step step = m_transfer.ToFile(record, names.dataName, record.DisplayPath(), names.localDataFile);
+    if (step == Step::Done) record.SetDataDone(true);
+    return step;
+}
+
+}  // namespace
+
+void C_DownLoadFileWork::Execute() { BookDownload(Context()).Run(); }
