@@ -169,7 +169,8 @@ int Run(int runs)
         Report("download_longest_answer", pinger.LongestAnswer(start, ended->end));
         const std::wstring title = L"Run" + std::to_wstring(run);
         if (!::DeleteFileW((pen / (L"VYR\\" + title + L".via")).c_str())) return 8;
-        ::DeleteFileW((TestProgramDirectory() + L"temp\\" + title + L".bda").c_str());
+        // The next run fetches its book again.
+        DeleteTree(TestProgramDirectory() + L"temp");
     }
 
     for (int run = 0; run < runs; ++run) {

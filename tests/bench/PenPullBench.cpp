@@ -6,6 +6,7 @@
 //   PenPullBench <data file> <runs>
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/net/config/ConfigNames.h"
+#include "tool/net/download/BookFileNames.h"
+#include "tool/net/zip/CUnzipper.h"
 
 namespace {
 
@@ -44,14 +47,18 @@ double PullDuringCopy(const std::wstring& dataFile)
     if (!drive->IsDefined() || !facade.Loaded()) return -2;
     if (!PrepareDownloadContext(context, window.Handle(), facade, tool.Path())) return -3;
     context.Store().downloaderConfig.SetValue(kSectionServer, kKeyServerUrl, ServedUrl(L"/"));
-    // The data kept from an earlier run is used as it is: only the header is fetched.
-    ::CreateDirectoryW((tool / L"temp").c_str(), nullptr);
-    if (!::CopyFileW(dataFile.c_str(), (tool / L"temp\\Pull.bda").c_str(), FALSE)) return -4;
-
     C_FileData& record = context.Store().selectionList.AddNew();
     record.SetServerName(L"bench/step");
     record.SetSizeText(L"1");
     record.SetDisplayPath(L"bench/Pull");
+    // The data kept from an earlier run is used as it is: only the header is fetched.
+    BookFileNames names;
+    if (!DeriveBookFileNames(record, context.Certificate().TempFolder(), names)) return -4;
+    std::wstring kept = names.localDataFile;
+    std::replace(kept.begin(), kept.end(), L'/', L'\\');
+    if (!CUnzipper::CreateFolder(kept.substr(0, kept.rfind(L'\\'))) ||
+        !::CopyFileW(dataFile.c_str(), kept.c_str(), FALSE))
+        return -4;
 
     double reported = 0;
     window.OnStatus([&reported](int status) {

@@ -53,7 +53,7 @@ int Run(const std::wstring& serverName, const std::wstring& sizeText, const std:
     record.SetDisplayPath(L"bench/" + title);
 
     // The transfer part ends with the last body chunk of the last file.
-    const int32_t size = record.Size();
+    const int64_t size = record.Size();
     double transferred = 0;
     window.OnStatus([&](int status) {
         if (status == kStatusDownloadProgress && transferred == 0 && record.BytesReceived() >= size) transferred = Now();

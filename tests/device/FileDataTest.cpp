@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cwchar>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -38,8 +40,9 @@ TEST(FileData, SizeReadsLeadingDigitsLikeTheRuntime)
 {
     const struct {
         const wchar_t* text;
-        int size;
-    } cases[] = {{L"123456", 123456}, {L"  42kb", 42}, {L"abc", 0}, {L"", 0}, {L"-7", -7}};
+        long long size;
+    } cases[] = {{L"123456", 123456}, {L"  42kb", 42}, {L"abc", 0}, {L"", 0}, {L"-7", -7},
+                 {L"5000000100", 5000000100LL}};
     for (const auto& c : cases) {
         C_FileData record;
         record.SetSizeText(c.text);
@@ -117,3 +120,36 @@ TEST(FileDataMgr, FindsTheFirstEqualNameAsTheRuntimeComparesWhileRecordsComeAndG
 }
 
 } // namespace
+
+// The window reads the selection list while the book download appends the
+// books it unpacked: every record it reaches is whole, and the list never
+// breaks under the reader.
+TEST(FileDataMgr, ReadsWhileAnotherThreadAppendsSeeWholeRecords)
+{
+    C_FileDataMgr list;
+    constexpr int kRecords = 20000;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < kRecords; ++i) {
+            C_FileData record;
+            record.SetDisplayPath(L"unpacked/" + std::to_wstring(i));
+            record.SetServerName(L"s" + std::to_wstring(i));
+            list.Add(std::move(record));
+        }
+        done = true;
+    });
+    size_t reads = 0;
+    bool whole = true;
+    while (!done || reads == 0) {
+        const size_t count = list.Count();
+        if (count == 0) continue;
+        const C_FileData& last = list.At(count - 1);
+        whole = whole && last.DisplayPath() == L"unpacked/" + std::to_wstring(count - 1) &&
+                list.FindByServerName(L"S" + std::to_wstring(count - 1)) == &last;
+        ++reads;
+    }
+    writer.join();
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(static_cast<size_t>(kRecords), list.Count());
+    EXPECT_GT(reads, 0u);
+}

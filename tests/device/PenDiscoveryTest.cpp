@@ -199,15 +199,13 @@ TEST_F(Engine, FollowsPensAndSticksComingAndGoing)
     EXPECT_EQ(m_window.WaitForStatuses({4, 5}), (Statuses{4, 5}));
     EXPECT_EQ(DeviceList().size(), 2u);
 
-    // The pen in use goes: the rescan takes the other pen, without relisting.
+    // The pen in use goes: the rescan takes the other pen, whose lists
+    // replace the first one's (the pen with neither book folder lists none).
     ASSERT_TRUE(first.drive.Remove());
     m_window.SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, first.Letter());
-    EXPECT_EQ(m_window.WaitForStatuses({4, 5}), (Statuses{4, 5}));
+    EXPECT_EQ(m_window.WaitForStatuses({4, 6, 5, 18, 19}), (Statuses{4, 6, 5, 18, 19}));
     EXPECT_EQ(m_context.Device().DriveLetter(), second.Letter());
     EXPECT_TRUE(m_context.Device().IsPresent());
-    // Asked for its books, the pen with neither book folder lists none.
-    RequestDeviceFiles(m_context);
-    EXPECT_EQ(m_window.WaitForStatuses({18, 19}), (Statuses{18, 19}));
     EXPECT_EQ(DeviceList().size(), 0u);
 
     // The last pen goes: no pen, the device list is emptied.
@@ -222,6 +220,63 @@ TEST_F(Engine, FollowsPensAndSticksComingAndGoing)
     ASSERT_TRUE(other.drive.IsDefined());
     m_window.SendDeviceChange(DBT_DEVICEARRIVAL, other.Letter());
     EXPECT_EQ(m_window.WaitForStatuses({4, 6}), (Statuses{4, 6}));
+}
+
+// Device notices may be handled in another order than they came (newer ones
+// go first) and long after: each work looks at the pen that is there now, so
+// the lists always end as those of the pen in the drive.
+TEST_F(Engine, NoticesInAnyOrderEndWithThePenThatIsThere)
+{
+    // Each pen has a volume serial number of its own, there before its drive is.
+    ScratchFolder firstPen;
+    ScratchFolder secondPen;
+    for (ScratchFolder* pen : {&firstPen, &secondPen}) {
+        ASSERT_TRUE(::CreateDirectoryW((*pen / L"VYR").c_str(), nullptr));
+        const bool first = pen == &firstPen;
+        ASSERT_TRUE(WriteFileBytes(*pen / (first ? L"VYR\\first.via" : L"VYR\\second.via"), "book"));
+        ASSERT_TRUE(WriteFileBytes(*pen / L".windows-serial", first ? "1111aaaa\n" : "2222bbbb\n"));
+    }
+    const wchar_t letter = FreeDriveLetter();
+    auto drive = std::make_unique<RemovableDrive>(letter, firstPen.Path());
+    ASSERT_TRUE(drive->IsDefined());
+    PenSimulatorFile simulator(Section(letter, kPenKeys));
+    const std::wstring root{letter, L':'};
+    PostStartArrival();
+    ASSERT_EQ(m_window.WaitForStatuses({4, 5, 18, 19}), (Statuses{4, 5, 18, 19}));
+
+    // Pulled and put back before either notice is handled; the arrival goes
+    // first: the same pen stays in use with its lists.
+    ASSERT_TRUE(drive->Remove());
+    drive = std::make_unique<RemovableDrive>(letter, firstPen.Path());
+    ASSERT_TRUE(drive->IsDefined());
+    m_window.SendDeviceChange(DBT_DEVICEARRIVAL, letter);
+    m_window.SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, letter);
+    EXPECT_EQ(m_window.WaitForStatuses({4, 5, 4, 5}), (Statuses{4, 5, 4, 5}));
+    EXPECT_EQ(DeviceList(), std::vector<std::wstring>{root + L"/VYR/first.via"});
+
+    // Another pen takes the letter and only its arrival is handled: the first
+    // pen's lists go, and the new pen's take their place.
+    ASSERT_TRUE(drive->Remove());
+    drive = std::make_unique<RemovableDrive>(letter, secondPen.Path());
+    ASSERT_TRUE(drive->IsDefined());
+    m_window.SendDeviceChange(DBT_DEVICEARRIVAL, letter);
+    EXPECT_EQ(m_window.WaitForStatuses({4, 6, 5, 18, 19}), (Statuses{4, 6, 5, 18, 19}));
+    EXPECT_EQ(DeviceList(), std::vector<std::wstring>{root + L"/VYR/second.via"});
+    // Its removal notice, handled late, finds the pen there and changes nothing.
+    m_window.SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, letter);
+    EXPECT_EQ(m_window.WaitForStatuses({4, 5}), (Statuses{4, 5}));
+    EXPECT_EQ(DeviceList(), std::vector<std::wstring>{root + L"/VYR/second.via"});
+
+    // Pulled, and back while its removal is handled: the rescan finds it,
+    // and a pen that is back gets its lists again.
+    ASSERT_TRUE(drive->Remove());
+    m_window.SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, letter);
+    ASSERT_EQ(m_window.WaitForStatuses({4}), Statuses{4});
+    drive = std::make_unique<RemovableDrive>(letter, secondPen.Path());
+    ASSERT_TRUE(drive->IsDefined());
+    EXPECT_EQ(m_window.WaitForStatuses({6, 5, 18, 19}), (Statuses{6, 5, 18, 19}));
+    EXPECT_EQ(DeviceList(), std::vector<std::wstring>{root + L"/VYR/second.via"});
+    EXPECT_TRUE(m_context.Device().IsPresent());
 }
 
 } // namespace

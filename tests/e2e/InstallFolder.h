@@ -23,7 +23,9 @@ public:
     const std::wstring& Path() const { return m_folder.Path(); }
     std::wstring Program() const { return m_folder / L"VYR3DownloadTool.exe"; }
     // A file of the tool's temporary folder.
-    std::wstring Temp(const std::wstring& name) const { return m_folder / (L"temp\\" + name); }
+    // A book's local file in the temporary folder (each book has a folder of
+    // its own there); the folder itself for an empty name.
+    std::wstring Temp(const std::wstring& name) const { return InSomeSubfolder(m_folder / L"temp\\", name); }
 
 private:
     ScratchFolder m_folder;

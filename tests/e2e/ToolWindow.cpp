@@ -84,19 +84,18 @@ private:
 
 struct DialogSearch {
     DWORD processId;
-    HWND found;
+    std::vector<HWND> found;
 };
 
-BOOL CALLBACK FindMessageDialog(HWND window, LPARAM parameter)
+BOOL CALLBACK FindMessageDialogs(HWND window, LPARAM parameter)
 {
     auto* search = reinterpret_cast<DialogSearch*>(parameter);
     DWORD processId = 0;
     ::GetWindowThreadProcessId(window, &processId);
-    if (processId != search->processId || !::IsWindowVisible(window) || ClassOf(window) != kDialogClass ||
-        WindowText(window) != kMessageCaption)
-        return TRUE;
-    search->found = window;
-    return FALSE;
+    if (processId == search->processId && ::IsWindowVisible(window) && ClassOf(window) == kDialogClass &&
+        WindowText(window) == kMessageCaption)
+        search->found.push_back(window);
+    return TRUE;
 }
 
 } // namespace
@@ -265,7 +264,13 @@ bool ToolWindow::SendDeviceChange(WPARAM event, wchar_t letter) const
 
 HWND ToolWindow::MessageDialog() const
 {
-    DialogSearch search{m_processId, nullptr};
-    ::EnumWindows(FindMessageDialog, reinterpret_cast<LPARAM>(&search));
+    const std::vector<HWND> dialogs = MessageDialogs();
+    return dialogs.empty() ? nullptr : dialogs.front();
+}
+
+std::vector<HWND> ToolWindow::MessageDialogs() const
+{
+    DialogSearch search{m_processId, {}};
+    ::EnumWindows(FindMessageDialogs, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }

@@ -48,6 +48,8 @@ public:
     // A visible "消息" dialog of the tool (the replace question or the
     // message window); null when none shows.
     HWND MessageDialog() const;
+    // Every visible "消息" dialog of the tool.
+    std::vector<HWND> MessageDialogs() const;
 
 private:
     struct TreeItem {

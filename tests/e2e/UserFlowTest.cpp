@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Catalogue.h"
@@ -80,6 +82,38 @@ std::wstring Fixture(const std::wstring& name) { return TestProgramDirectory() +
 std::wstring ToolArchive(const std::wstring& name) { return TestProgramDirectory() + L"tool-archives\\" + name; }
 
 std::string Header(const std::string& title) { return BookBytes("header " + title, 700); }
+
+// Asks the window from a thread of its own, every few tens of milliseconds,
+// whether it answers, and keeps the longest wait for an answer.
+class AnswerWatch {
+public:
+    static constexpr DWORD kLimitMs = 10000;
+
+    explicit AnswerWatch(HWND window)
+        : m_stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_thread([this, window] {
+              do {
+                  const ULONGLONG start = ::GetTickCount64();
+                  DWORD_PTR result = 0;
+                  const bool answered =
+                      ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kLimitMs, &result) != 0;
+                  const ULONGLONG waited = answered ? ::GetTickCount64() - start : kLimitMs;
+                  if (waited > m_longest) m_longest = waited;
+              } while (::WaitForSingleObject(m_stop.get(), 20) == WAIT_TIMEOUT);
+          })
+    {
+    }
+    ~AnswerWatch()
+    {
+        ::SetEvent(m_stop.get());
+        m_thread.join();
+    }
+    ULONGLONG Longest() const { return m_longest; }
+
+private:
+    UniqueKernelHandle m_stop;
+    std::atomic<ULONGLONG> m_longest{0};
+    std::thread m_thread;
+};
 
 // A pen on a free drive letter, a catalogue for its model, and the tool
 // installed in a folder of its own; the test starts the tool once it has
@@ -342,14 +376,15 @@ TEST_F(UserFlow, CancelDuringTheDataTransferKeepsThePartAndTheNextRunFetchesAgai
     Start();
     Search(L"slow");
     Download();
-    const std::wstring part = install->Temp(L"Slow.bda.tmp");
-    ASSERT_TRUE(WaitUntil(kRunMs, [&] { return SizeOf(part) > 0; })) << "the data transfer did not start";
+    // The part lies in the book's own folder, made when the book starts.
+    const auto part = [this] { return install->Temp(L"Slow.bda.tmp"); };
+    ASSERT_TRUE(WaitUntil(kRunMs, [&] { return SizeOf(part()) > 0; })) << "the data transfer did not start";
     ASSERT_TRUE(window->Press(IDC_CANCEL_BUTTON));
     WaitForRunEnd();
 
     EXPECT_TRUE(EnabledSoon(IDC_DOWNLOAD_BUTTON, true));
-    EXPECT_TRUE(FileExists(part));
-    EXPECT_LT(SizeOf(part), kSlowBook);
+    EXPECT_TRUE(FileExists(part()));
+    EXPECT_LT(SizeOf(part()), kSlowBook);
     EXPECT_FALSE(FileExists(install->Temp(L"Slow.bda")));
     EXPECT_EQ(Names{}, PenBooks());
     EXPECT_EQ(0u, Occurrences(Log(), L"失败")) << "a cancel is no failure: " << Utf8(Log());
@@ -358,7 +393,7 @@ TEST_F(UserFlow, CancelDuringTheDataTransferKeepsThePartAndTheNextRunFetchesAgai
     WaitForRunEnd();
     EXPECT_TRUE(WaitForDeviceList({L"Slow.via"}));
     EXPECT_TRUE(IsBook(OnPen(L"Slow"), header, catalogue.File(L"slow.bda")));
-    EXPECT_FALSE(FileExists(part));
+    EXPECT_FALSE(FileExists(part()));
 }
 
 // The pen pulled out while the book is copied onto it, and, once it is back,
@@ -399,6 +434,89 @@ TEST_F(UserFlow, PenPulledOutStopsTheRunWithoutAHalfBookAndTheToolGoesOn)
 
     PlugPenIn();
     EXPECT_TRUE(WaitForLog(kPenFound, 3));
+}
+
+// A long session with a backlog of failures in the message window: the user
+// presses Download again and pulls the pen, then puts it back, after the tool
+// saw it go, before it could, and while the replace question is open. Each
+// time the window ends showing the pen that is there (its tree, its books, a
+// Download button that works), it answers throughout, and the failures stay
+// in the one message window.
+TEST_F(UserFlow, PenPulledAndPutBackInABusySessionEndsWithThePenThatIsThere)
+{
+    constexpr size_t kMissing = 40;
+    for (size_t i = 0; i < kMissing; ++i)
+        catalogue.ListMissingBook(L"m" + std::to_wstring(i), L"缺书/Missing" + std::to_wstring(i), 3608);
+    ASSERT_FALSE(catalogue.AddPlainBook(L"slow", L"数学/Slow", Header("Slow"), BookBytes("Slow", kSlowBook),
+                                        Catalogue::Speed::Throttled)
+                     .empty());
+    ASSERT_FALSE(catalogue.AddPlainBook(L"kept", L"语文/Kept", Header("Kept"), BookBytes("Kept", 3000)).empty());
+    PutOnPen(L"Kept", "an older Kept");
+    Start();
+    const Names tree = window->TreePaths();
+    AnswerWatch answers(window->Handle());
+
+    Search(L"missing");
+    Download();
+    WaitForRunEnd();
+    ASSERT_TRUE(WaitForLog(BookFailedLine(L"缺书/Missing" + std::to_wstring(kMissing - 1))));
+    EXPECT_EQ(1u, window->MessageDialogs().size());
+    EXPECT_EQ(kMissing, Occurrences(MessageWindowText(), L"失败"));
+
+    const auto seen = [this](const wchar_t* line) { return Occurrences(Log(), line + std::wstring(L"\r\n")); };
+    const auto expectThePenShown = [&](const char* round, size_t penFoundBefore) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(WaitForLog(kPenFound, penFoundBefore + 1));
+        EXPECT_EQ(tree, TreeSoon(tree));
+        EXPECT_TRUE(WaitForDeviceList(PenBooks()));
+        EXPECT_TRUE(EnabledSoon(IDC_CANCEL_BUTTON, false));
+        Search(L"kept");
+        EXPECT_EQ(1, ListCountSoon(IDC_SELECTION_LIST, 1));
+        EXPECT_TRUE(EnabledSoon(IDC_DOWNLOAD_BUTTON, true));
+    };
+
+    // Pulled while a book arrives, put back once the tool saw it go.
+    size_t found = seen(kPenFound);
+    Search(L"slow");
+    Download();
+    ASSERT_TRUE(WaitUntil(kRunMs, [&] { return SizeOf(install->Temp(L"Slow.bda.tmp")) > 0; }));
+    const size_t gone = seen(kPenGone);
+    PullPen();
+    ASSERT_TRUE(WaitForLog(kPenGone, gone + 1));
+    PlugPenIn();
+    expectThePenShown("put back after the pull was seen", found);
+
+    // Pulled and put back at once, before the tool could see it go.
+    found = seen(kPenFound);
+    Search(L"slow");
+    Download();
+    ASSERT_TRUE(EnabledSoon(IDC_CANCEL_BUTTON, true));
+    PullPen();
+    PlugPenIn();
+    WaitForRunEnd();
+    expectThePenShown("put back at once", found);
+
+    // Pulled while the replace question is open, put back before it is
+    // answered: its books went with the pen's lists, so nothing starts.
+    found = seen(kPenFound);
+    ASSERT_TRUE(window->PressLater(IDC_DOWNLOAD_BUTTON));
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitUntil(kStartMs, [&] {
+        for (HWND dialog : window->MessageDialogs())
+            if (WindowText(::GetDlgItem(dialog, IDC_WIDGET_TEXT)).find(kReplaceQuestion) == 0) question = dialog;
+        return question != nullptr;
+    })) << "no replace question";
+    const size_t goneBefore = seen(kPenGone);
+    PullPen();
+    ASSERT_TRUE(WaitForLog(kPenGone, goneBefore + 1));
+    PlugPenIn();
+    ASSERT_TRUE(PressButton(question, IDOK));
+    ASSERT_TRUE(WaitForWindowGone(question, kStartMs));
+    EXPECT_FALSE(window->IsEnabled(IDC_CANCEL_BUTTON)) << "a download started for books that went";
+    expectThePenShown("pulled while the question was open", found);
+
+    EXPECT_LT(answers.Longest(), 2000u) << "the window stopped answering";
+    EXPECT_EQ(Names{L"Kept.via"}, PenBooks());
 }
 
 TEST_F(UserFlow, BookMissingOnTheServerIsReportedAndTheOthersAreWritten)

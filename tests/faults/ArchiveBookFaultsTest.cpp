@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "PenDownload.h"
+#include "Utf8.h"
+#include "tool/engine/EngineDispatch.h"
 #include "tool/engine/WorkMessages.h"
 
 namespace {
@@ -94,6 +96,111 @@ TEST_F(ArchiveBookFaults, ArchivesTheToolCannotReadFailTheirBookAndSayWhy) {
     Download();
     EXPECT_EQ(std::size(cases) - 1, window.Events().size());
     EXPECT_TRUE(PenBook(header, data) == ReadFileBytes(OnPen(L"第一课"))) << "the book's bytes differ";
+}
+
+// Zipping a folder puts the pair in a sub-folder: the one sub-folder that
+// holds everything counts as the archive's top.
+TEST_F(ArchiveBookFaults, PairsInTheOneSubFolderOfAZippedFolderAreTaken) {
+    ServeArchive(L"folder.bhd.zip", L"folder.bhd.zip");
+    ServeArchive(L"folder.bda.zip", L"folder.bda.zip");
+    Select(Served(L"folder.zip"), L"4700", L"英语/Folder");
+    Download();
+    EXPECT_EQ(ReceivedEvents{}, window.Events());
+    EXPECT_EQ(PenBook(BookPartContent("header", "Inside", 700), BookPartContent("data", "Inside", 4000)),
+              ReadFileBytes(OnPen(L"Inside")));
+    EXPECT_EQ(100.0f, Selected(0).Progress());
+}
+
+// Archives that hold no pair put nothing on the pen: the book fails and the
+// reason says what they held, never a silent 100 %.
+TEST_F(ArchiveBookFaults, ArchivesWithoutAPairFailTheBookAndSayWhatTheyHeld) {
+    ServeArchive(L"nopair.bhd.zip", L"nopair.bhd.zip");
+    ServeArchive(L"nopair.bda.zip", L"nopair.bda.zip");
+    Select(Served(L"nopair.zip"), L"4700", L"英语/NoPair");
+    Download();
+    EXPECT_EQ(kCompleteRun, window.Milestones());
+    EXPECT_EQ((ReceivedEvents{{kEventBookIncomplete, L"英语/NoPair"}}), window.Events());
+    EXPECT_EQ(std::vector<std::wstring>{L"原因：压缩包中没有成对的 .bhd/.bda 文件（'NoPair.bhd.zip' 中有 2 个文件，其中 1 个 "
+                                        L".bhd 文件；'NoPair.bda.zip' 中有 1 个文件，其中 1 个 .bda 文件）"},
+              window.EventDetails());
+    EXPECT_EQ(std::vector<std::wstring>{}, FilesBelow(pen.Path()));
+    EXPECT_LT(Selected(0).Progress(), 100.0f);
+}
+
+// Small archives that would make much of little are refused before anything
+// is written, each with its reason: sizes announced beyond the free space of
+// the temporary folder (zip64 sizes, entries sharing one stream), names too
+// deep or too long, a header larger than a book's header can be.
+TEST_F(ArchiveBookFaults, ArchivesThatWouldMakeMuchOfLittleAreRefused) {
+    const struct {
+        const wchar_t* headerArchive;
+        const wchar_t* dataArchive;
+        const wchar_t* title;
+        const wchar_t* reason;
+    } cases[] = {
+        {L"case.bhd.zip", L"zip64huge.zip", L"Huge", L"原因：解压文件 'Huge.bda.zip' 失败：解压需要 超过 1 PB，临时文件夹所在的磁盘只剩 "},
+        {L"case.bhd.zip", L"shared.zip", L"Shared", L"原因：解压文件 'Shared.bda.zip' 失败：解压需要 1000000 MB，临时文件夹所在的磁盘只剩 "},
+        {L"case.bhd.zip", L"deep.zip", L"Deep", L"太长或层级太深（最多 1024 个字符、32 层）"},
+        {L"case.bhd.zip", L"long.zip", L"Long", L"太长或层级太深（最多 1024 个字符、32 层）"},
+        {L"bighead.bhd.zip", L"bighead.bda.zip", L"BigHead", L"原因：文件头 'Big.bhd' 大于 1024 KB，不是点读书的文件头"},
+    };
+    ReceivedEvents events;
+    for (const auto& c : cases) {
+        const std::wstring title = c.title;
+        ServeArchive(c.headerArchive, title + L".bhd.zip");
+        ServeArchive(c.dataArchive, title + L".bda.zip");
+        Select(Served(title + L".zip"), L"9000", L"英语/" + title);
+        events.emplace_back(kEventBookIncomplete, L"英语/" + title);
+    }
+    const ULONGLONG start = ::GetTickCount64();
+    Download();
+    EXPECT_LT(::GetTickCount64() - start, 60000u) << "the refused archives were unpacked after all";
+    EXPECT_EQ(kCompleteRun, window.Milestones());
+    EXPECT_EQ(events, window.Events());
+    ASSERT_EQ(std::size(cases), window.EventDetails().size());
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_NE(std::wstring::npos, window.EventDetails()[i].find(cases[i].reason)) << Utf8(window.EventDetails()[i]);
+    EXPECT_EQ(std::vector<std::wstring>{}, FilesBelow(pen.Path()));
+    for (const std::wstring& file : FilesBelow(Temp(L"")))
+        EXPECT_EQ(L".zip", file.substr(file.size() < 4 ? 0 : file.size() - 4)) << "only archives may stay: " << Utf8(file);
+}
+
+// A plain header answer larger than a header can be is refused on the way in.
+TEST_F(ArchiveBookFaults, PlainHeaderLargerThanAHeaderFailsTheBook) {
+    Serve(L"bighead.bhd", BookBytes("big header", 2u << 20));
+    Serve(L"bighead.bda", BookBytes("data", 3000));
+    Select(Served(L"bighead"), L"2100000", L"英语/BigHead");
+    Download();
+    EXPECT_EQ((ReceivedEvents{{kEventBookIncomplete, L"英语/BigHead"}}), window.Events());
+    ASSERT_EQ(1u, window.EventDetails().size());
+    EXPECT_NE(std::wstring::npos, window.EventDetails()[0].find(L"大于 1024 KB，不是点读书的文件头"))
+        << Utf8(window.EventDetails()[0]);
+    EXPECT_TRUE(Selected(0).HeaderBytes().empty());
+    EXPECT_EQ(std::vector<std::wstring>{}, FilesBelow(pen.Path()));
+}
+
+// Cancel while a large entry is unpacked ends the run within a second and
+// leaves nothing half unpacked; the data archive, which came whole, stays.
+TEST_F(ArchiveBookFaults, CancelStopsTheUnpackingOfALargeEntry) {
+    ServeArchive(L"zeros.bhd.zip", L"zeros.bhd.zip");
+    ServeArchive(L"zeros.bda.zip", L"zeros.bda.zip");
+    Select(Served(L"zeros.zip"), L"310000", L"英语/Zeros");
+    window.Clear();
+    RequestDownload(context);
+    const auto unpacked = [this] { return Temp(L"Zeros.bda\\Zeros.bda"); };
+    const ULONGLONG deadline = ::GetTickCount64() + 60000;
+    while (FileSizeOf(unpacked()) == 0 && ::GetTickCount64() < deadline) window.PumpFor(5);
+    ASSERT_GT(FileSizeOf(unpacked()), 0u) << "the entry was not being unpacked";
+    const ULONGLONG asked = ::GetTickCount64();
+    context.Certificate().cancel.store(1);
+    ASSERT_TRUE(window.WaitForStatus(kStatusDownloadEnded, 1, 30000));
+    EXPECT_LT(::GetTickCount64() - asked, 1000u);
+    EXPECT_EQ((std::vector<int>{kStatusDownloadStarted, kStatusDownloadCancelled, kStatusDownloadEnded}),
+              window.Milestones());
+    ASSERT_TRUE(window.WaitUntilWorkThreadIdle(15000));
+    EXPECT_FALSE(FileExists(unpacked()));
+    EXPECT_TRUE(FileExists(Temp(L"Zeros.bda.zip")));
+    EXPECT_EQ(std::vector<std::wstring>{}, FilesBelow(pen.Path()));
 }
 
 }  // namespace

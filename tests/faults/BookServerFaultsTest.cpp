@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "LogWatch.h"
 #include "PenDownload.h"
+#include "tool/engine/EngineDispatch.h"
 #include "tool/engine/WorkMessages.h"
 
 namespace {
@@ -120,6 +122,88 @@ TEST_F(BookServerFaults, EmptyAnswersWriteNoBook) {
     EXPECT_EQ(kCompleteRun, window.Milestones());
     EXPECT_EQ((ReceivedEvents{{kEventCreateFileFailed, L"语文/Book"}}), window.Events());
     EXPECT_EQ(std::vector<std::wstring>{}, FilesBelow(pen.Path()));
+}
+
+// What arrived is kept through every answer that brings nothing new: a body
+// cut after 20,000 bytes whose retry meets "503 Service Unavailable", then a
+// run whose connection is dropped without an answer. The third run asks only
+// for the rest, and the pen gets the whole book.
+TEST_F(BookServerFaults, FailuresThatBringNothingNewKeepThePart) {
+    context.Store().selectionList.Clear();
+    Select(L"datasequence/cut20000,503,drop,serve/" + Served(L"book"), std::to_wstring(header.size() + data.size()),
+           L"语文/Book");
+    LogWatch requests(L"VYR3_SCRIPTED_LOG_WIN");
+    ASSERT_TRUE(requests.Usable());
+    const auto part = [this] { return Temp(L"Book.bda.tmp"); };
+
+    // The dropped connection fails the request's sending too.
+    const std::vector<std::pair<const char*, ReceivedEvents>> runs = {
+        {"cut, then 503", {{kEventBookIncomplete, L"语文/Book"}}},
+        {"dropped", {{kEventRequestFailed, L"语文/Book"}, {kEventBookIncomplete, L"语文/Book"}}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.first);
+        Download();
+        EXPECT_EQ(run.second, window.Events());
+        EXPECT_EQ(20000u, FileSizeOf(part()));
+        EXPECT_TRUE(FileExists(part() + L".validator"));
+        EXPECT_EQ(std::vector<std::wstring>{}, FilesBelow(pen.Path()));
+    }
+    Download();
+    EXPECT_EQ(ReceivedEvents{}, window.Events());
+    EXPECT_EQ(PenBook(header, data), ReadFileBytes(OnPen(L"Book")));
+    EXPECT_FALSE(FileExists(part()));
+    EXPECT_EQ((std::vector<std::string>{"-", "bytes=20000-", "bytes=20000-", "bytes=20000-"}),
+              RangesAskedFor(requests, L"book.bda"));
+}
+
+// A 206 answer is appended only when it continues the part exactly: it starts
+// right behind it, ends at the file's last byte and names the size the first
+// answer announced. Any other is given up for the whole file, once.
+TEST_F(BookServerFaults, RangesThatDoNotFitThePartStartTheFileOver) {
+    for (const wchar_t* misfit : {L"wrongstart", L"short", L"long"}) {
+        SCOPED_TRACE(testing::Message() << misfit);
+        DeleteTree(pen / L"VYR");
+        DeleteTree(Temp(L""));
+        context.Store().selectionList.Clear();
+        Select(L"datasequence/cut20000," + std::wstring(misfit) + L",serve/" + Served(L"book"),
+               std::to_wstring(header.size() + data.size()), L"语文/Book");
+        LogWatch requests(L"VYR3_SCRIPTED_LOG_WIN");
+        ASSERT_TRUE(requests.Usable());
+        Download();
+        EXPECT_EQ(ReceivedEvents{}, window.Events());
+        EXPECT_EQ(PenBook(header, data), ReadFileBytes(OnPen(L"Book")));
+        EXPECT_EQ((std::vector<std::string>{"-", "bytes=20000-", "-"}), RangesAskedFor(requests, L"book.bda"));
+    }
+}
+
+// Cancel, or a pulled pen, is answered within a second also while a request
+// waits for a server that accepted it and never answers; the part stays.
+TEST_F(BookServerFaults, StopIsAnsweredWhileTheServerIsSilent) {
+    for (const char* stop : {"cancel", "pen pulled"}) {
+        SCOPED_TRACE(stop);
+        context.Store().selectionList.Clear();
+        Select(L"stall/0/forever/" + Served(L"book"), L"60700", L"语文/Book");
+        window.Clear();
+        RequestDownload(context);
+        ASSERT_TRUE(window.WaitForStatus(kStatusDownloadStarted, 1, 15000));
+        // The request has reached the server and waits there.
+        window.PumpFor(1500);
+        const ULONGLONG asked = ::GetTickCount64();
+        if (std::string(stop) == "cancel") {
+            context.Certificate().cancel.store(1);
+        } else {
+            ASSERT_TRUE(drive.Remove());
+        }
+        ASSERT_TRUE(window.WaitForStatus(kStatusDownloadEnded, 1, 15000));
+        EXPECT_LT(::GetTickCount64() - asked, 1000u);
+        EXPECT_EQ((std::vector<int>{kStatusDownloadStarted,
+                                    std::string(stop) == "cancel" ? kStatusDownloadCancelled : kStatusDeviceGone,
+                                    kStatusDownloadEnded}),
+                  window.Milestones());
+        EXPECT_EQ(ReceivedEvents{}, window.Events());
+        if (std::string(stop) != "cancel") break;
+    }
 }
 
 }  // namespace

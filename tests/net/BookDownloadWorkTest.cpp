@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "LogWatch.h"
+#include "Utf8.h"
 #include "PenDownload.h"
+#include "shared/win/PlainFileName.h"
 #include "shared/win/UniqueHandle.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/net/download/C_DownLoadFileWork.h"
@@ -61,20 +63,6 @@ std::vector<Answer> AnswersFor(const LogWatch& log, const std::wstring& urlPath)
     return answers;
 }
 
-// The Range headers the scripted server saw for requests whose path ends in `name`.
-std::vector<std::string> RangesAskedFor(const LogWatch& log, const std::wstring& name) {
-    std::vector<std::string> ranges;
-    const std::string text = log.NewText();
-    const std::string ending = Narrow(name) + " ";
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        const std::string line = text.substr(start, end - start);
-        const size_t at = line.find(ending);
-        if (at != std::string::npos) ranges.push_back(line.substr(at + ending.size()));
-    }
-    return ranges;
-}
-
 class BookDownloadWork : public PenDownload {
 protected:
     void ServeArchive(const std::wstring& fixture, const std::wstring& name) { ServeFile(BookArchives() + fixture, name); }
@@ -106,10 +94,43 @@ TEST_F(BookDownloadWork, PlainBooksLandOnThePenAsHeaderThenData) {
     EXPECT_EQ(100.0f, Selected(1).Progress());
 
     // Only the data is kept; the header lived in memory.
-    EXPECT_EQ(context.Certificate().TempFolder() + L"/Lesson1.bda", Selected(0).DataFile());
+    const std::wstring dataFile = Selected(0).DataFile();
+    EXPECT_EQ(0u, dataFile.find(context.Certificate().TempFolder() + L"/")) << Utf8(dataFile);
+    EXPECT_EQ(L"/Lesson1.bda", dataFile.substr(dataFile.rfind(L'/')));
     EXPECT_EQ(data, ReadFileBytes(Temp(L"Lesson1.bda")));
     EXPECT_FALSE(FileExists(Temp(L"Lesson1.bhd")));
     EXPECT_EQ(std::vector<std::wstring>{}, FilesNamed(tool.Path(), L".tmp"));
+}
+
+// A catalogue names "第一册" under many subjects: each book of that title
+// keeps its own local files, and the pen gets the book it was asked for,
+// header and data alike, also when the other one's data is still kept.
+TEST_F(BookDownloadWork, BooksOfOneTitleNeverShareTheirFiles) {
+    const std::string chineseHeader = BookPartContent("header", "yuwen", 700);
+    const std::string chineseData = BookPartContent("data", "yuwen", 30000);
+    const std::string mathsHeader = BookPartContent("header", "shuxue", 700);
+    const std::string mathsData = BookPartContent("data", "shuxue", 12000);
+    Serve(L"yuwen-1.bhd", chineseHeader);
+    Serve(L"yuwen-1.bda", chineseData);
+    Serve(L"shuxue-1.bhd", mathsHeader);
+    Serve(L"shuxue-1.bda", mathsData);
+
+    Select(Served(L"yuwen-1"), L"30700", L"小学/语文/一年级/第一册");
+    Download();
+    ASSERT_EQ(ReceivedEvents{}, window.Events());
+    EXPECT_EQ(PenBook(chineseHeader, chineseData), ReadFileBytes(OnPen(L"第一册")));
+
+    context.Store().selectionList.Clear();
+    Select(Served(L"shuxue-1"), L"12700", L"小学/数学/一年级/第一册");
+    Download();
+    EXPECT_EQ(ReceivedEvents{}, window.Events());
+    EXPECT_EQ(PenBook(mathsHeader, mathsData), ReadFileBytes(OnPen(L"第一册")));
+
+    // Both data files are kept, each for its own book.
+    context.Store().selectionList.Clear();
+    Select(Served(L"yuwen-1"), L"30700", L"小学/语文/一年级/第一册");
+    Download();
+    EXPECT_EQ(PenBook(chineseHeader, chineseData), ReadFileBytes(OnPen(L"第一册")));
 }
 
 TEST_F(BookDownloadWork, ZippedBookWritesEveryPairAndDropsTheLoneHeader) {
@@ -418,33 +439,35 @@ TEST_P(ResumedTransfer, TakesUpThePartOnlyWhileTheFileIsUnchanged) {
     const std::wstring size = std::to_wstring(header.size() + first.size());
     // Through nginx's throttled path the transfer lasts long enough to be cancelled.
     Select(L"throttled/" + Served(L"resume"), size, L"语文/Resume");
-    const std::wstring part = Temp(L"Resume.bda.tmp");
+    // The part lies in the book's own folder, made when the book starts.
+    const auto part = [this] { return Temp(L"Resume.bda.tmp"); };
     window.OnStatus([&](int status) {
-        if (status == kStatusDownloadProgress && FileSizeOf(part) >= (256u << 10)) context.Certificate().cancel.store(1);
+        if (status == kStatusDownloadProgress && FileSizeOf(part()) >= (256u << 10)) context.Certificate().cancel.store(1);
     });
     Download();
     ASSERT_EQ((Statuses{kStatusDownloadStarted, kStatusDownloadCancelled, kStatusDownloadEnded}), window.Milestones());
-    const unsigned long long kept = FileSizeOf(part);
+    const unsigned long long kept = FileSizeOf(part());
     ASSERT_GT(kept, 0u);
     ASSERT_LT(kept, first.size());
-    EXPECT_TRUE(FileExists(part + L".validator"));
+    EXPECT_TRUE(FileExists(part() + L".validator"));
 
     const bool changed = GetParam() == BetweenRuns::FileChanged;
     if (changed) Serve(L"resume.bda", second);
     const std::string& current = changed ? second : first;
     window.OnStatus(nullptr);
     context.Store().selectionList.Clear();
-    Select(Served(L"resume"), size, L"语文/Resume");
+    // The same book again: the same server name, whose files the part belongs to.
+    Select(L"throttled/" + Served(L"resume"), size, L"语文/Resume");
     LogWatch log(L"VYR3_HTTPS_ACCESS_LOG_WIN");
     ASSERT_TRUE(log.Usable());
     Download();
     EXPECT_EQ(kCompleteRun, window.Milestones());
     EXPECT_EQ(ReceivedEvents{}, window.Events());
     EXPECT_EQ(PenBook(header, current), ReadFileBytes(OnPen(L"Resume")));
-    EXPECT_FALSE(FileExists(part));
-    EXPECT_FALSE(FileExists(part + L".validator"));
+    EXPECT_FALSE(FileExists(part()));
+    EXPECT_FALSE(FileExists(part() + L".validator"));
 
-    const std::wstring dataPath = served.UrlPath() + L"resume.bda";
+    const std::wstring dataPath = L"/throttled" + served.UrlPath() + L"resume.bda";
     ASSERT_TRUE(log.WaitForCount(Narrow(dataPath) + " ", 1, 10000));
     const std::vector<Answer> expected = {changed ? Answer{200, current.size()} : Answer{206, first.size() - kept}};
     EXPECT_EQ(expected, AnswersFor(log, dataPath));
@@ -508,7 +531,8 @@ TEST_F(BookDownloadWork, BodyCutEveryTimeFailsTheBookAndTheNextRunTakesItUp) {
     Serve(L"cut.bhd", header);
     Serve(L"cut.bda", data);
     UseServer(ScriptedUrl(L"/"));
-    Select(L"ranged/9/20000/" + Served(L"cut"), L"70700", L"语文/Cut");
+    // Three answers cut after 20,000 bytes each, then answers that are not.
+    Select(L"datasequence/cut20000,cut20000,cut20000,serve/" + Served(L"cut"), L"70700", L"语文/Cut");
     LogWatch requests(L"VYR3_SCRIPTED_LOG_WIN");
     ASSERT_TRUE(requests.Usable());
     Download();
@@ -522,9 +546,7 @@ TEST_F(BookDownloadWork, BodyCutEveryTimeFailsTheBookAndTheNextRunTakesItUp) {
     EXPECT_FALSE(FileExists(Temp(L"Cut.bda")));
     EXPECT_EQ(60000u, FileSizeOf(Temp(L"Cut.bda.tmp")));
 
-    // The same file through a server that no longer cuts: only the rest comes.
-    context.Store().selectionList.Clear();
-    Select(L"ranged/0/0/" + Served(L"cut"), L"70700", L"语文/Cut");
+    // The same book once the server no longer cuts: only the rest comes.
     LogWatch next(L"VYR3_SCRIPTED_LOG_WIN");
     Download();
     EXPECT_EQ(kCompleteRun, window.Milestones());
@@ -663,29 +685,64 @@ TEST_F(BookDownloadWork, LargeBookIsStreamed) {
     }
 }
 
+// The folder a book's local file lies in below "T:/temp/"; empty when the
+// file lies in none of its own.
+std::wstring BookFolderOf(const std::wstring& localFile) {
+    const std::wstring temp = L"T:/temp/";
+    const size_t slash = localFile.rfind(L'/');
+    if (localFile.compare(0, temp.size(), temp) != 0 || slash <= temp.size()) return std::wstring();
+    return localFile.substr(temp.size(), slash - temp.size());
+}
+
+// The server keeps its names; the local files keep the title (which names
+// the book on the pen) in a folder of the book's own.
 TEST(BookFileNames, FollowTheServerNameAndTheTitle) {
     struct Case {
         const wchar_t* serverName;
         const wchar_t* displayPath;
-        BookFileNames names;
+        BookFileNames names;  // local files without their folder
     } cases[] = {
-        {L"books/a1.zip", L"语文/Title", {L"books/a1.bhd.zip", L"books/a1.bda.zip", L"T:/temp/Title.bhd.zip",
-                                           L"T:/temp/Title.bda.zip"}},
-        {L"a1.ZIP", L"Title.v2", {L"/a1.bhd.zip", L"/a1.bda.zip", L"T:/temp/Title.bhd.zip", L"T:/temp/Title.bda.zip"}},
-        {L"books\\a1", L"x/Title", {L"books/a1.bhd", L"books/a1.bda", L"T:/temp/Title.bhd", L"T:/temp/Title.bda"}},
-        {L"", L"a", {L"/.bhd", L"/.bda", L"T:/temp/a.bhd", L"T:/temp/a.bda"}},
+        {L"books/a1.zip", L"语文/Title", {L"books/a1.bhd.zip", L"books/a1.bda.zip", L"Title.bhd.zip", L"Title.bda.zip"}},
+        {L"a1.ZIP", L"Title.v2", {L"/a1.bhd.zip", L"/a1.bda.zip", L"Title.bhd.zip", L"Title.bda.zip"}},
+        {L"books\\a1", L"x/Title", {L"books/a1.bhd", L"books/a1.bda", L"Title.bhd", L"Title.bda"}},
+        {L"", L"a", {L"/.bhd", L"/.bda", L"a.bhd", L"a.bda"}},
+        {L"CON/..:*?.zip", L"x/Title", {L"CON/..:*?.bhd.zip", L"CON/..:*?.bda.zip", L"Title.bhd.zip", L"Title.bda.zip"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "server name " << Utf8(c.serverName));
         C_FileData record;
         record.SetServerName(c.serverName);
         record.SetDisplayPath(c.displayPath);
         BookFileNames names;
-        ASSERT_TRUE(DeriveBookFileNames(record, L"T:/temp", names)) << c.serverName;
+        ASSERT_TRUE(DeriveBookFileNames(record, L"T:/temp", names));
         EXPECT_EQ(c.names.headerName, names.headerName);
         EXPECT_EQ(c.names.dataName, names.dataName);
-        EXPECT_EQ(c.names.localHeaderFile, names.localHeaderFile);
-        EXPECT_EQ(c.names.localDataFile, names.localDataFile);
+        const std::wstring folder = BookFolderOf(names.localHeaderFile);
+        EXPECT_TRUE(IsPlainFileName(folder)) << Utf8(names.localHeaderFile);
+        EXPECT_EQ(L"T:/temp/" + folder + L"/" + c.names.localHeaderFile, names.localHeaderFile);
+        EXPECT_EQ(L"T:/temp/" + folder + L"/" + c.names.localDataFile, names.localDataFile);
     }
+}
+
+// Books of one title in different folders of the catalogue never share a
+// local file; a book's files stay where they were from run to run.
+TEST(BookFileNames, EachServerNameHasAFolderOfItsOwn) {
+    auto folderOf = [](const std::wstring& serverName) {
+        C_FileData record;
+        record.SetServerName(serverName);
+        record.SetDisplayPath(L"小学/语文/一年级/第一册");
+        BookFileNames names;
+        EXPECT_TRUE(DeriveBookFileNames(record, L"T:/temp", names));
+        return BookFolderOf(names.localDataFile);
+    };
+    const std::vector<std::wstring> serverNames = {L"yuwen/1/01.zip", L"shuxue/1/01.zip", L"yuwen/1/01",
+                                                   L"Yuwen/1/01.zip", L"01.zip"};
+    std::vector<std::wstring> folders;
+    for (const std::wstring& name : serverNames) folders.push_back(folderOf(name));
+    for (size_t i = 0; i < folders.size(); ++i)
+        for (size_t j = i + 1; j < folders.size(); ++j)
+            EXPECT_NE(folders[i], folders[j]) << Utf8(serverNames[i]) << " and " << Utf8(serverNames[j]);
+    EXPECT_EQ(folders[0], folderOf(serverNames[0]));
 }
 
 TEST(BookFileNames, OnlyPlainNamesBecomeFiles) {

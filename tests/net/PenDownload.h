@@ -36,7 +36,9 @@ protected:
     // Presses download and waits for the run and the works it queued.
     void Download(DWORD timeoutMs = 60000);
 
-    std::wstring Temp(const std::wstring& name) const { return tool / (L"temp\\" + name); }
+    // A book's local file in the temporary folder (each book has a folder of
+    // its own there); the folder itself for an empty name.
+    std::wstring Temp(const std::wstring& name) const { return InSomeSubfolder(tool / L"temp\\", name); }
     std::wstring OnPen(const std::wstring& title) const { return pen / (L"VYR\\" + title + L".via"); }
     C_FileData& Selected(size_t index) { return context.Store().selectionList.At(index); }
 

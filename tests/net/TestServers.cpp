@@ -1,5 +1,7 @@
 #include "TestServers.h"
 
+#include "LogWatch.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -40,3 +42,16 @@ ServedFolder::ServedFolder() {
 }
 
 ServedFolder::~ServedFolder() { DeleteTree(m_path); }
+
+std::vector<std::string> RangesAskedFor(const LogWatch& log, const std::wstring& name) {
+    std::vector<std::string> ranges;
+    const std::string text = log.NewText();
+    const std::string ending = std::string(name.begin(), name.end()) + " ";
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = text.substr(start, end - start);
+        const size_t at = line.find(ending);
+        if (at != std::string::npos) ranges.push_back(line.substr(at + ending.size()));
+    }
+    return ranges;
+}

@@ -2,6 +2,9 @@
 // The run's HTTPS test servers (scripts/services/https.sh): their addresses,
 // the test certificates, and folders of fixtures that nginx serves.
 #include <string>
+#include <vector>
+
+class LogWatch;
 
 std::wstring EnvironmentText(const wchar_t* name);
 
@@ -9,6 +12,9 @@ std::wstring EnvironmentText(const wchar_t* name);
 std::wstring ServedUrl(const std::wstring& path);
 // https://localhost:<scripted server port><path>
 std::wstring ScriptedUrl(const std::wstring& path);
+// The Range headers ("-" for none) of the requests the scripted server logged
+// (VYR3_SCRIPTED_LOG_WIN) since the watch began, for paths ending in `name`.
+std::vector<std::string> RangesAskedFor(const LogWatch& log, const std::wstring& name);
 // A file of the test PKI (client.p12, stranger.p12, ca.pem).
 std::wstring PkiFile(const std::wstring& name);
 std::wstring ClientCertificatePassword();

@@ -320,3 +320,84 @@ TEST(Unzipper, SaysWhyAnArchiveFailed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names Windows would take for a device, a stream or another name are
+// refused in every archive, the update package's too; the good entry before
+// stays.
+TEST(Unzipper, RefusesNamesWindowsTakesForSomethingElse) {
+    const struct {
+        const wchar_t* archive;
+        UnzipFault fault;
+        const wchar_t* entry;
+    } cases[] = {
+        {L"device.zip", UnzipFault::ForbiddenName, L"CON.txt"},
+        {L"device-folder.zip", UnzipFault::ForbiddenName, L"sub\\LPT1\\x.txt"},
+        {L"trailing-dot.zip", UnzipFault::ForbiddenName, L"name."},
+        {L"trailing-blank.zip", UnzipFault::ForbiddenName, L"folder \\x.txt"},
+        {L"stream.zip", UnzipFault::UnsafeName, L"x.txt:stream"},
+        {L"deep-names.zip", UnzipFault::NameTooLong, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.archive)));
+        ScratchFolder scratch;
+        CUnzipper unzipper(Fixture(c.archive));
+        EXPECT_FALSE(unzipper.UnzipTo(scratch.Path(), false));
+        EXPECT_EQ(c.fault, unzipper.LastFailure().fault);
+        if (c.entry != nullptr) {
+            EXPECT_EQ(c.entry, unzipper.LastFailure().entry);
+        }
+        EXPECT_EQ(std::vector<std::wstring>{L"good.txt"}, SortedFilesBelow(scratch.Path()));
+    }
+}
+
+// Asked to stop, the unzipper stops between entries and inside one, and the
+// entry it was writing goes.
+TEST(Unzipper, StopsWhenAskedAndLeavesNoHalfEntry) {
+    for (int stopAt : {1, 2, 4}) {
+        SCOPED_TRACE(stopAt);
+        ScratchFolder scratch;
+        CUnzipper unzipper(Fixture(L"sub.zip"));
+        int asked = 0;
+        unzipper.SetStopCheck([&] { return ++asked >= stopAt; });
+        EXPECT_FALSE(unzipper.UnzipTo(scratch.Path(), false));
+        EXPECT_EQ(UnzipFault::Stopped, unzipper.LastFailure().fault);
+        for (const std::wstring& file : FilesBelow(scratch.Path()))
+            EXPECT_NE(L"sub\\deeper\\big.bda", file) << "half an entry stayed";
+    }
+}
+
+// Entries that together announce more than the folder's disk holds are
+// refused before anything is written.
+TEST(Unzipper, RefusesArchivesLargerThanTheFreeSpace) {
+    const std::wstring faultZips = TestProgramDirectory() + L"fault-zips\\";
+    for (const wchar_t* archive : {L"zip64huge.zip", L"shared.zip"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(archive)));
+        ScratchFolder scratch;
+        CUnzipper unzipper(faultZips + archive);
+        uint64_t announced = 0;
+        ASSERT_TRUE(unzipper.AnnouncedSize(announced));
+        EXPECT_GE(announced, uint64_t{1000000} << 20);
+        EXPECT_FALSE(unzipper.UnzipTo(scratch.Path(), false));
+        EXPECT_EQ(UnzipFault::NoRoom, unzipper.LastFailure().fault);
+        EXPECT_EQ(announced, unzipper.LastFailure().needed);
+        EXPECT_LT(unzipper.LastFailure().available, announced);
+        EXPECT_EQ(std::vector<std::wstring>{}, FilesBelow(scratch.Path()));
+    }
+}
+
+// Folders are made one after the other from the deepest that is there.
+TEST(Unzipper, MakesMissingFoldersAndNoneBelowAFile) {
+    ScratchFolder scratch;
+    std::wstring deep = scratch.Path() + L"a";
+    for (int i = 0; i < 20; ++i) deep += L"\\b";
+    EXPECT_TRUE(CUnzipper::CreateFolder(deep));
+    EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, ::GetFileAttributesW(deep.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(CUnzipper::CreateFolder(deep));
+    ASSERT_TRUE(WriteFileBytes(scratch / L"file", "f"));
+    EXPECT_FALSE(CUnzipper::CreateFolder(scratch / L"file\\below"));
+    EXPECT_FALSE(CUnzipper::CreateFolder(L""));
+}
+
+}  // namespace

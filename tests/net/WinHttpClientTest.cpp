@@ -169,4 +169,66 @@ TEST(WinHttpClient, StepsOutOfOrderFailWithoutACode) {
     client.Close();
 }
 
+// A client with the run's certificate, its request sent to `path` on the
+// scripted server.
+struct SentRequest {
+    explicit SentRequest(const std::wstring& path, uint64_t resumeFrom = 0) {
+        C_URL parsed;
+        parsed.Parse(ScriptedUrl(path).c_str());
+        client.SetHost(parsed.Host());
+        client.SetPort(std::to_wstring(parsed.Port()));
+        client.SetObjectName(parsed.Path());
+        client.SetCertificateFile(PkiFile(L"client.p12"));
+        client.SetCertificatePassword(ClientCertificatePassword());
+        if (resumeFrom > 0) client.SetResumeFrom(resumeFrom, L"\"big\"");
+        sent = client.Open() && client.Connect() && client.OpenRequest() && client.SendRequest();
+    }
+    C_WinHttpClient client;
+    bool sent = false;
+};
+
+// Lengths and ranges of files beyond 4 GiB are read in 64 bits.
+TEST(WinHttpClient, SizesBeyondFourGibibytesCountRight) {
+    const uint64_t total = 5000000100ull;
+    SentRequest range(L"/bigpart/" + std::to_wstring(total), total - 100);
+    ASSERT_TRUE(range.sent);
+    EXPECT_EQ(206u, range.client.Status());
+    EXPECT_EQ(total - 100, range.client.BodyOffset());
+    EXPECT_EQ(total - 1, range.client.RangeLast());
+    EXPECT_EQ(static_cast<int64_t>(total), range.client.RangeTotal());
+    EXPECT_EQ(static_cast<int64_t>(total), range.client.AnnouncedTotal());
+    EXPECT_EQ(100, range.client.BodyLength());
+
+    SentRequest whole(L"/announce/" + std::to_wstring(total) + L"/1000");
+    ASSERT_TRUE(whole.sent);
+    EXPECT_EQ(static_cast<int64_t>(total), whole.client.BodyLength());
+    EXPECT_EQ(static_cast<int64_t>(total), whole.client.AnnouncedTotal());
+    C_WinHttpClient::Chunk chunk;
+    DWORD count = 0;
+    while (whole.client.ReadData(chunk, count) && count > 0) {
+    }
+    EXPECT_EQ(13, whole.client.ErrorCode()) << "a body that ends early is a cut one";
+}
+
+// A request that waits for a silent server is given up as soon as the
+// caller asks, also long before the client's time-out.
+TEST(WinHttpClient, GivesUpAWaitWhenAsked) {
+    C_URL parsed;
+    ASSERT_TRUE(parsed.Parse(ScriptedUrl(L"/silent").c_str()));
+    C_WinHttpClient client;
+    client.SetHost(parsed.Host());
+    client.SetPort(std::to_wstring(parsed.Port()));
+    client.SetObjectName(parsed.Path());
+    client.SetCertificateFile(PkiFile(L"client.p12"));
+    client.SetCertificatePassword(ClientCertificatePassword());
+    const ULONGLONG giveUpAt = ::GetTickCount64() + 1500;
+    client.SetGiveUp([giveUpAt] { return ::GetTickCount64() >= giveUpAt; });
+    ASSERT_TRUE(client.Open() && client.Connect() && client.OpenRequest());
+    EXPECT_FALSE(client.SendRequest());
+    const ULONGLONG late = ::GetTickCount64() - giveUpAt;
+    EXPECT_LT(late, 500u);
+    EXPECT_EQ(C_WinHttpClient::kGivenUp, client.ErrorCode());
+    client.Close();
+}
+
 }  // namespace

@@ -45,6 +45,12 @@ def main():
     archive(os.path.join(out, 'dotdot.zip'), [('good.bhd', b'g'), ('sub/../../escape.bhd', b'e'), ('after.bhd', b'a')])
     archive(os.path.join(out, 'absolute.zip'), [('/absolute.bhd', b'a')])
     archive(os.path.join(out, 'drive.zip'), [('C:/drive.bhd', b'd')])
+    # Names Windows takes for something else, each after a good entry.
+    for archive_name, name in [('device.zip', 'CON.txt'), ('device-folder.zip', 'sub/LPT1/x.txt'),
+                               ('trailing-dot.zip', 'name.'), ('trailing-blank.zip', 'folder /x.txt'),
+                               ('stream.zip', 'x.txt:stream')]:
+        archive(os.path.join(out, archive_name), [('good.txt', b'g'), (name, b'bad')])
+    archive(os.path.join(out, 'deep-names.zip'), [('good.txt', b'g'), ('d/' * 40 + 'x.bda', b'deep')])
     archive_with_raw_name(os.path.join(out, 'name-936.zip'), 'AAAA/BBBB.bhd', '课本/语文.bhd'.encode('gbk'), b'cn')
     archive_with_raw_name(os.path.join(out, 'name-1252.zip'), 'AAAAAA/AAAAA.bhd', 'Bücher/Übung.bhd'.encode('cp1252'),
                           b'de')

@@ -121,6 +121,16 @@ std::vector<FolderEntry> EntriesBelow(const std::wstring& folder, bool deep)
     return entries;
 }
 
+std::wstring InSomeSubfolder(const std::wstring& folder, const std::wstring& name)
+{
+    if (name.empty()) return folder;
+    for (const FolderEntry& entry : EntriesBelow(folder, false)) {
+        const std::wstring path = folder + entry.name + L"\\" + name;
+        if (entry.isFolder && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return path;
+    }
+    return folder + name;
+}
+
 std::vector<std::wstring> FilesBelow(const std::wstring& folder)
 {
     std::vector<std::wstring> files;

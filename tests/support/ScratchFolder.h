@@ -46,3 +46,8 @@ struct FolderEntry {
 std::vector<FolderEntry> EntriesBelow(const std::wstring& folder, bool deep = true);
 // The relative paths of every file in `folder` and below it.
 std::vector<std::wstring> FilesBelow(const std::wstring& folder);
+// The path of `name` (a file or folder, possibly with folders of its own) in
+// the first sub-folder of `folder` (with a trailing backslash) that holds it:
+// where the tool keeps a book's local files, each book in a folder of its
+// own. `folder` + `name` when no sub-folder holds it, and for an empty name.
+std::wstring InSomeSubfolder(const std::wstring& folder, const std::wstring& name);

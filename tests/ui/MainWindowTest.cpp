@@ -16,6 +16,8 @@
 #include "tool/engine/EngineDispatch.h"
 #include "tool/engine/WorkMessages.h"
 #include "tool/ui/C_ToolMainUIDlg.h"
+#include "tool/ui/LogPaneText.h"
+#include "tool/ui/ShownText.h"
 #include "tool/ui/resource.h"
 
 namespace {
@@ -317,9 +319,9 @@ TEST_F(MainWindow, StatusSixEmptiesTreeAndAllLists)
     ASSERT_FALSE(Selection().empty());
     Status(kStatusNoDevice);
     EXPECT_EQ(TreeView_GetCount(tree()), 0u);
-    EXPECT_EQ(context().Store().serverList.Count(), 0u);
+    EXPECT_EQ(s_dialog->ServerListShown().Count(), 0u);
     EXPECT_EQ(context().Store().selectionList.Count(), 0u);
-    EXPECT_EQ(context().Store().deviceList.Count(), 0u);
+    EXPECT_EQ(s_dialog->DeviceListShown().Count(), 0u);
     EXPECT_EQ(ListView_GetItemCount(::GetDlgItem(window(), IDC_SELECTION_LIST)), 0);
     EXPECT_EQ(ListView_GetItemCount(::GetDlgItem(window(), IDC_DEVICE_LIST)), 0);
 }
@@ -359,6 +361,63 @@ TEST_F(MainWindow, AReasonFollowsItsEventInTheLogButNotInTheMessageWindow)
     ASSERT_EQ(linesBefore + 1, lines.size());
     EXPECT_EQ(L"从服务器下载文件 英语/Deflate64 失败，请检查网络连接!", lines.back());
     ::ShowWindow(s_dialog->MessageWindow().Handle(), SW_HIDE);
+}
+
+// The log pane keeps every line of a session, also past the 30,000
+// characters an edit control takes unless told otherwise.
+TEST_F(MainWindow, LogPaneKeepsEveryLineOfALongSession)
+{
+    const size_t before = Log().size();
+    for (int i = 0; i < 350; ++i) s_dialog->AppendLog(std::to_wstring(i) + L" " + std::wstring(96, L'x'));
+    s_dialog->AppendLog(L"设备断开连接");
+    const std::wstring log = Log();
+    EXPECT_GE(log.size(), before + 35000);
+    EXPECT_EQ(L"设备断开连接\r\n", log.substr(log.size() - 8));
+    EXPECT_NE(log.find(L"\r\n349 xxx"), std::wstring::npos);
+}
+
+// What a server or an archive names reaches the log and the message window
+// without the characters that would hide or turn the text around, and no
+// longer than a line can show.
+TEST_F(MainWindow, TextFromOutsideIsShownCleanAndClipped)
+{
+    std::shared_ptr<C_EventMessage> event = MakeEventMessage(24);
+    event->SetText((L"英语/\x1b[2J\u202Eexe.txt" + std::wstring(3000, L'y')).c_str());
+    event->SetDetail(L"原因：服务器回答 HTTP 503 Busy\r\nX-Injected: 1");
+    PostEvent(context(), event);
+    ASSERT_TRUE(PumpUntil([] { return Log().find(L"X-Injected") != std::wstring::npos; })) << Utf8(Log());
+    const std::wstring log = Log();
+    EXPECT_EQ(log.find(L'\x1b'), std::wstring::npos);
+    EXPECT_EQ(log.find(L'\u202E'), std::wstring::npos);
+    EXPECT_NE(log.find(L"原因：服务器回答 HTTP 503 Busy\uFFFD\uFFFDX-Injected: 1\r\n"), std::wstring::npos);
+    const size_t line = log.rfind(L"从服务器下载文件 英语/");
+    ASSERT_NE(line, std::wstring::npos);
+    const size_t end = log.find(L"\r\n", line);
+    EXPECT_LE(end - line, kLongestShownText + 1);
+    EXPECT_EQ(L'…', log[end - 1]);
+    const std::wstring& shown = s_dialog->MessageWindow().Lines().back();
+    EXPECT_LE(shown.size(), kLongestShownText + 1);
+    EXPECT_EQ(shown.find(L'\x1b'), std::wstring::npos);
+    ::ShowWindow(s_dialog->MessageWindow().Handle(), SW_HIDE);
+}
+
+// Past its bound the pane drops its oldest lines whole, never the newest.
+TEST(LogPaneText, DropsTheOldestLinesPastItsBound)
+{
+    HWND edit = ::CreateWindowExW(0, L"EDIT", L"", WS_POPUP | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 0, 0, 300,
+                                  200, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(edit, nullptr);
+    PrepareLogPane(edit, 1000);
+    for (int i = 0; i < 200; ++i) AppendLogText(edit, L"line " + std::to_wstring(i) + L"\r\n", 1000);
+    const std::wstring text = WindowText(edit);
+    ::DestroyWindow(edit);
+    EXPECT_LE(text.size(), 1000u);
+    ASSERT_EQ(0u, text.find(L"line ")) << "a line cut at its start: " << Utf8(text.substr(0, 20));
+    // The lines left are the newest, one after the other.
+    int expected = std::stoi(text.substr(5));
+    for (size_t at = 0; at < text.size(); at = text.find(L"\r\n", at) + 2)
+        EXPECT_EQ(L"line " + std::to_wstring(expected++), text.substr(at, text.find(L"\r\n", at) - at));
+    EXPECT_EQ(200, expected);
 }
 
 TEST_F(MainWindow, EnterAndEscapeDoNotCloseTheWindow)
@@ -413,13 +472,15 @@ TEST_F(MainWindow, LogPaneToggleMovesControlsAndKeepsAnchorsAfterResize)
 
 namespace {
 // Answers the replace question on another thread: records its text, presses "否".
+// Answers the replace question "否", after `meanwhile` ran while it was open.
 class QuestionAnswerer {
 public:
-    QuestionAnswerer()
-        : m_thread([this] {
+    explicit QuestionAnswerer(std::function<void()> meanwhile = {})
+        : m_thread([this, meanwhile] {
               HWND box = WaitForWindow(::GetCurrentProcessId(), L"消息", kTimeoutMs);
               if (box == nullptr) return;
               m_text = WindowText(::GetDlgItem(box, 1019));
+              if (meanwhile) meanwhile();
               PressButton(box, 2);
           })
     {
@@ -465,6 +526,26 @@ TEST_F(MainWindow, ReplaceQuestionAnsweredNoDropsTheBooksOnThePen)
     EXPECT_TRUE(TreeView_GetCheckState(tree(), Find(L"加法.bda")));
     EXPECT_EQ(s_dialog->Mode(), C_ToolMainUIDlg::kDownloadMode);
     ::SendMessageW(::GetDlgItem(window(), IDC_CANCEL_BUTTON), BM_CLICK, 0, 0);
+}
+
+// The pen goes while the replace question is open: the books it asked about
+// went with the pen's lists, the answer starts nothing, and the window goes
+// on as it does without a pen.
+TEST_F(MainWindow, PenGoneWhileTheReplaceQuestionIsOpenStartsNothing)
+{
+    ServeBooks(kCatalogue);
+    Search(L"春天 加法");
+    context().Store().deviceList.AddNew().SetDisplayPath(L"E:/VYR/春天.via");
+    Status(kStatusDeviceFilesDone);
+    QuestionAnswerer answerer([] { ::SendMessageW(window(), WM_WORK_STATUS, 0, kStatusNoDevice); });
+    ::SendMessageW(::GetDlgItem(window(), IDC_DOWNLOAD_BUTTON), BM_CLICK, 0, 0);
+    EXPECT_FALSE(answerer.Text().empty());
+    Settle();
+    EXPECT_TRUE(Selection().empty());
+    EXPECT_EQ(TreeView_GetCount(tree()), 0u);
+    EXPECT_EQ(s_dialog->Mode(), C_ToolMainUIDlg::kSelectionMode);
+    EXPECT_EQ(0, context().Certificate().downloadRunning.load());
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(window(), IDC_DOWNLOAD_BUTTON)));
 }
 
 TEST_F(MainWindow, ListButtonsReactOnlyInSelectionModeWithoutDownload)

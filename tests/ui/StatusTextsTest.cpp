@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tool/ui/SearchWords.h"
+#include "tool/ui/ShownText.h"
 #include "tool/ui/StatusTexts.h"
 
 TEST(StatusTexts, LogLinesOfStatusCodes)
@@ -51,4 +52,24 @@ TEST(SearchWords, SplitsAtBlanksKeepsEachWordOnceSorted)
     EXPECT_EQ(SearchWords(L"语文  Math math Math"), (std::vector<std::wstring>{L"Math", L"math", L"语文"}));
     EXPECT_TRUE(SearchWords(L"").empty());
     EXPECT_EQ(LowerCase(L"MaTh ÄÖ"), L"math äö");
+}
+
+// Text from outside is shown as it is, but for what would hide or turn the
+// text around, and clipped where a line cannot show more.
+TEST(ShownText, ReplacesHiddenCharactersAndClipsLongTexts)
+{
+    const struct {
+        std::wstring text;
+        std::wstring shown;
+    } cases[] = {
+        {L"语文/第一课", L"语文/第一课"},
+        {L"HTTP 503 Service\x1b[31m\r\nUnavailable", L"HTTP 503 Service\uFFFD[31m\uFFFD\uFFFDUnavailable"},
+        {std::wstring(L"a\0b", 3), L"a\uFFFDb"},
+        {L"x\x7f\x85\u202Etxt.exe\u2066\u2028", L"x\uFFFD\uFFFD\uFFFDtxt.exe\uFFFD\uFFFD"},
+        {std::wstring(1000, L'y'), std::wstring(1000, L'y')},
+        {std::wstring(1001, L'y'), std::wstring(1000, L'y') + L"…"},
+        // A character pair is never cut in half.
+        {std::wstring(999, L'y') + L"\U0001F600z", std::wstring(999, L'y') + L"…"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.shown, ShownText(c.text)) << testing::PrintToString(c.text.size());
 }

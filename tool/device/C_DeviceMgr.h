@@ -31,6 +31,9 @@ public:
     void Scan();
     bool FindPen();
     void CheckRemoval();
+    // The pen in use went away unnoticed (its removal notice not handled
+    // yet): it is no longer in use.
+    void Forget() { m_present = 0; }
     bool IsPresent() const;
     // Whether the drive under the pen's letter is still the volume the pen
     // was found on: another stick may take the letter of a pen pulled out.

@@ -3,9 +3,9 @@
 #include <cwchar>
 #include <cstdlib>
 
-int32_t C_FileData::Size() const
+int64_t C_FileData::Size() const
 {
-    return static_cast<int32_t>(std::wcstol(m_sizeText.c_str(), nullptr, 10));
+    return static_cast<int64_t>(std::wcstoll(m_sizeText.c_str(), nullptr, 10));
 }
 
 void C_FileData::AppendHeaderBytes(const void* data, std::size_t count)

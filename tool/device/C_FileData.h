@@ -20,11 +20,12 @@ public:
     void SetHeaderFile(const std::wstring& text) { m_headerFile = text; }
     void SetDataFile(const std::wstring& text) { m_dataFile = text; }
 
-    // The size text as the runtime's wide-text-to-integer conversion reads it.
-    int32_t Size() const;
+    // The size text as the runtime's wide-text-to-integer conversion reads
+    // it, in 64 bits: books beyond 2 GiB count right.
+    int64_t Size() const;
 
-    int32_t BytesReceived() const { return m_bytesReceived; }
-    void SetBytesReceived(int32_t count) { m_bytesReceived = count; }
+    int64_t BytesReceived() const { return m_bytesReceived; }
+    void SetBytesReceived(int64_t count) { m_bytesReceived = count; }
 
     const std::vector<unsigned char>& HeaderBytes() const { return m_headerBytes; }
     void ClearHeaderBytes() { m_headerBytes.clear(); }
@@ -49,7 +50,7 @@ private:
     std::wstring m_sizeText;
     std::wstring m_headerFile;
     std::wstring m_dataFile;
-    int32_t m_bytesReceived = 0;
+    int64_t m_bytesReceived = 0;
     std::vector<unsigned char> m_headerBytes;
     int32_t m_headerDone = 0;
     int32_t m_dataDone = 0;

@@ -5,12 +5,22 @@
 
 C_FileData& C_FileDataMgr::AddNew()
 {
+    std::lock_guard<std::mutex> hold(m_lock);
     m_records.push_back(std::make_shared<C_FileData>());
+    return *m_records.back();
+}
+
+C_FileData& C_FileDataMgr::Add(C_FileData record)
+{
+    auto held = std::make_shared<C_FileData>(std::move(record));
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_records.push_back(std::move(held));
     return *m_records.back();
 }
 
 void C_FileDataMgr::Remove(const C_FileData& record)
 {
+    std::lock_guard<std::mutex> hold(m_lock);
     auto it = std::find_if(m_records.begin(), m_records.end(),
                            [&record](const std::shared_ptr<C_FileData>& held) { return held.get() == &record; });
     if (it == m_records.end()) return;
@@ -32,6 +42,7 @@ void C_FileDataMgr::Remove(const C_FileData& record)
 void C_FileDataMgr::RemoveAll(const std::unordered_set<const C_FileData*>& records)
 {
     if (records.empty()) return;
+    std::lock_guard<std::mutex> hold(m_lock);
     m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
                                    [&records](const std::shared_ptr<C_FileData>& held) {
                                        return records.count(held.get()) != 0;
@@ -42,12 +53,17 @@ void C_FileDataMgr::RemoveAll(const std::unordered_set<const C_FileData*>& recor
 
 void C_FileDataMgr::Clear()
 {
-    m_records.clear();
-    ForgetIndex();
+    std::vector<std::shared_ptr<C_FileData>> dropped;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        dropped.swap(m_records);
+        ForgetIndex();
+    }
 }
 
 C_FileData* C_FileDataMgr::FindByServerName(const std::wstring& serverName)
 {
+    std::lock_guard<std::mutex> hold(m_lock);
     IndexNewRecords();
     auto found = m_byServerName.find(ServerNameKey(serverName));
     return found == m_byServerName.end() ? nullptr : found->second.front();
@@ -55,12 +71,50 @@ C_FileData* C_FileDataMgr::FindByServerName(const std::wstring& serverName)
 
 C_FileData& C_FileDataMgr::At(std::size_t index)
 {
+    std::lock_guard<std::mutex> hold(m_lock);
     return *m_records.at(index);
 }
 
 const C_FileData& C_FileDataMgr::At(std::size_t index) const
 {
+    std::lock_guard<std::mutex> hold(m_lock);
     return *m_records.at(index);
+}
+
+std::size_t C_FileDataMgr::Count() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_records.size();
+}
+
+std::vector<std::shared_ptr<C_FileData>> C_FileDataMgr::Records() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_records;
+}
+
+void C_FileDataMgr::CopyFrom(const C_FileDataMgr& other)
+{
+    if (&other == this) return;
+    std::vector<std::shared_ptr<C_FileData>> copies;
+    {
+        std::lock_guard<std::mutex> hold(other.m_lock);
+        copies.reserve(other.m_records.size());
+        for (const std::shared_ptr<C_FileData>& record : other.m_records)
+            copies.push_back(std::make_shared<C_FileData>(*record));
+    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_records.swap(copies);
+    ForgetIndex();
+}
+
+void C_FileDataMgr::Swap(C_FileDataMgr& other)
+{
+    if (&other == this) return;
+    std::scoped_lock hold(m_lock, other.m_lock);
+    m_records.swap(other.m_records);
+    m_byServerName.swap(other.m_byServerName);
+    std::swap(m_indexed, other.m_indexed);
 }
 
 // _wcsicmp compares the runtime's lower case of each unit: equal keys are

@@ -25,10 +25,11 @@ void C_LoadFilesFromDeviceWork::Execute()
 {
     C_ToolContext& context = Context();
     PostStatus(context, kStatusDeviceFilesStarted);
-    C_FileDataMgr& list = context.Store().deviceList;
-    list.Clear();
+    // Listed on the side: the window copies the whole list at the status.
+    C_FileDataMgr list;
     const std::wstring drive{context.Device().DriveLetter(), L':'};
     ListBooks(list, drive + L"/课本点读/");
     ListBooks(list, drive + L"/VYR/");
+    context.Store().deviceList.Swap(list);
     PostStatus(context, kStatusDeviceFilesDone);
 }

@@ -8,8 +8,10 @@
 
 #include "resource.h"
 #include "tool/engine/EngineDispatch.h"
+#include "tool/ui/LogPaneText.h"
 #include "tool/ui/ReplaceQuestion.h"
 #include "tool/ui/SearchWords.h"
+#include "tool/ui/ShownText.h"
 #include "tool/ui/StatusTexts.h"
 #include "tool/ui/widgets/WidgetPlacement.h"
 #include "tool/ui/widgets/WidgetResources.h"
@@ -94,6 +96,7 @@ BOOL C_ToolMainUIDlg::OnInitDialog()
     CreateOverPlaceholder(m_updateBar, window, IDC_UPDATE_PLACEHOLDER);
     m_infoWindow.Create(window);
     m_messageWindow.Create(window);
+    PrepareLogPane(Item(IDC_LOG_EDIT));
 
     UpdateControls();
     StartEngine(m_facade, m_context, window);
@@ -213,18 +216,14 @@ void C_ToolMainUIDlg::UpdateListCount(CQuickList& list, const C_FileDataMgr& rec
 void C_ToolMainUIDlg::AppendLog(const std::wstring& text)
 {
     HWND log = Item(IDC_LOG_EDIT);
-    std::wstring line = text + L"\r\n";
     ::SetFocus(log);
-    int length = ::GetWindowTextLengthW(log);
-    ::SendMessageW(log, EM_SETSEL, length, length);
-    ::SendMessageW(log, EM_SCROLLCARET, 0, 0);
-    ::SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+    AppendLogText(log, ShownText(text) + L"\r\n");
 }
 
 void C_ToolMainUIDlg::OnGetCell(QuickListCell& cell)
 {
     bool selectionList = cell.list == m_selectionList.Handle();
-    const C_FileDataMgr& records = selectionList ? m_context.Store().selectionList : m_context.Store().deviceList;
+    const C_FileDataMgr& records = selectionList ? m_context.Store().selectionList : m_deviceListShown;
     if (cell.row < 0 || static_cast<size_t>(cell.row) >= records.Count()) return;
     const C_FileData& record = records.At(static_cast<size_t>(cell.row));
     if (selectionList) {
@@ -268,9 +267,9 @@ void C_ToolMainUIDlg::OnListClick(const QuickListClick& click)
         UncheckBookItem(serverName);
         RefreshSpace(true, false);
     } else if (click.list == m_deviceList.Handle()) {
-        if (click.row < 0 || static_cast<size_t>(click.row) >= store.deviceList.Count()) return;
-        store.deviceList.Remove(store.deviceList.At(static_cast<size_t>(click.row)));
-        UpdateListCount(m_deviceList, store.deviceList);
+        if (click.row < 0 || static_cast<size_t>(click.row) >= m_deviceListShown.Count()) return;
+        m_deviceListShown.Remove(m_deviceListShown.At(static_cast<size_t>(click.row)));
+        UpdateListCount(m_deviceList, m_deviceListShown);
     }
 }
 
@@ -292,12 +291,17 @@ void C_ToolMainUIDlg::OnSearch()
 void C_ToolMainUIDlg::OnDownload()
 {
     C_DataStore& store = m_context.Store();
-    ReplaceMatches matches = FindReplaceMatches(store.selectionList, store.deviceList);
+    ReplaceMatches matches = FindReplaceMatches(store.selectionList, m_deviceListShown);
     if (!matches.lines.empty()) {
         C_MessageDialog question;
         question.AddLine(LoadString(IDS_REPLACE_QUESTION));
         question.AddLine(matches.lines.substr(0, matches.lines.size() - 2));
-        if (question.DoModal(Handle()) != IDOK) {
+        const unsigned emptied = m_penListsEmptied;
+        const INT_PTR answer = question.DoModal(Handle());
+        // The pen went (or another came) while the question was open: the
+        // books it asked about are gone with their lists, and nothing starts.
+        if (emptied != m_penListsEmptied) return;
+        if (answer != IDOK) {
             // A record that matched two files is removed once.
             std::unordered_set<const C_FileData*> remembered(matches.selected.begin(), matches.selected.end());
             store.selectionList.RemoveAll(remembered);
@@ -331,20 +335,22 @@ void C_ToolMainUIDlg::OnWorkStatus(long code)
         RefreshSpace(false, true);
         break;
     case kStatusNoDevice:
+        ++m_penListsEmptied;
         EmptyBookTree();
         ListView_DeleteAllItems(m_selectionList.Handle());
         ListView_DeleteAllItems(m_deviceList.Handle());
         store.selectionList.Clear();
-        store.deviceList.Clear();
-        store.serverList.Clear();
+        m_deviceListShown.Clear();
+        m_serverListShown.Clear();
         UpdateListCount(m_selectionList, store.selectionList);
-        UpdateListCount(m_deviceList, store.deviceList);
+        UpdateListCount(m_deviceList, m_deviceListShown);
         RefreshSpace(false, true);
         break;
     case kStatusUpdaterStarted:
         ::PostMessageW(Handle(), WM_CLOSE, 0, 0);
         break;
     case kStatusBookListDone:
+        m_serverListShown.CopyFrom(store.serverList);
         FillBookTree();
         break;
     case kStatusDownloadStarted:
@@ -358,8 +364,9 @@ void C_ToolMainUIDlg::OnWorkStatus(long code)
         m_listMode = kSelectionMode;
         break;
     case kStatusDeviceFilesDone:
+        m_deviceListShown.CopyFrom(store.deviceList);
         ListView_DeleteAllItems(m_deviceList.Handle());
-        UpdateListCount(m_deviceList, store.deviceList);
+        UpdateListCount(m_deviceList, m_deviceListShown);
         ::InvalidateRect(m_deviceList.Handle(), nullptr, TRUE);
         RefreshSpace(false, true);
         break;
@@ -383,7 +390,7 @@ void C_ToolMainUIDlg::OnWorkEvent()
 
 void C_ToolMainUIDlg::ShowInMessageWindow(const std::wstring& line)
 {
-    m_messageWindow.AddLine(line);
+    m_messageWindow.AddLine(ShownText(line));
     HWND box = m_messageWindow.Handle();
     ::ShowWindow(box, SW_SHOW);
     RECT owner = {};

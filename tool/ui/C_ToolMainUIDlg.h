@@ -36,6 +36,10 @@ public:
     HWND BookTree() const { return m_bookTree.Tree(); }
     // Whether the tree control has yet to show items or ticks of the book tree.
     bool BookTreeBusy() const { return m_treeControl.Busy(); }
+    // The window's copies of the works' server and device lists, taken when
+    // their statuses arrive: what the tree and the pen's list show.
+    const C_FileDataMgr& ServerListShown() const { return m_serverListShown; }
+    const C_FileDataMgr& DeviceListShown() const { return m_deviceListShown; }
 
     void AppendLog(const std::wstring& text);
 
@@ -105,6 +109,13 @@ private:
     C_UpdateToolBar m_updateBar;
     C_MessageDialog m_messageWindow;
     I_PiPluginFacade* m_facade = nullptr;
+    // The works replace their lists while the window shows them: the window
+    // shows copies of its own, which only it changes.
+    C_FileDataMgr m_serverListShown;
+    C_FileDataMgr m_deviceListShown;
+    // Counts the times the pen's lists and the selection were emptied, so a
+    // question answered afterwards does not act on records that went.
+    unsigned m_penListsEmptied = 0;
     // The book tree's items and ticks, and the control that shows them.
     ::BookTree m_treeData;
     BookTreeControl m_treeControl;

@@ -13,7 +13,7 @@ constexpr DWORD kTreeSliceMs = 25;
 
 void C_ToolMainUIDlg::FillBookTree()
 {
-    m_treeData.Build(m_context.Store().serverList);
+    m_treeData.Build(m_serverListShown);
     m_treeControl.Restart(m_treeData);
     // The first slice at once: the tree starts to show with the status.
     ContinueBookTree();

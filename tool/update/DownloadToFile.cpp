@@ -35,6 +35,8 @@ bool DownloadToFile(C_ToolContext& context, const std::wstring& url, const std::
 
     const C_ConfigFileMgr& toolConfig = context.Store().toolConfig;
     C_WinHttpClient client(ProxyProbeAddress(toolConfig));
+    // Closing the tool ends a wait for the server.
+    client.SetGiveUp([&context] { return context.StopSignal().WaitFor(0); });
     client.SetHost(parsed.Host());
     client.SetPort(std::to_wstring(parsed.Port()));
     client.SetObjectName(parsed.Path());

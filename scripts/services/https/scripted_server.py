@@ -12,6 +12,11 @@ Paths:
   /bytes/<n>...     200 with n bytes of "x"
   /slow/<n>...      200 with n bytes of "x", sent 8192 at a time every 20 ms
   /empty...         200 with an empty body
+  /announce/<length>/<n>  200 announcing <length> bytes (beyond 4 GiB too),
+                    sends n bytes of "x", closes
+  /bigpart/<total>  a file of <total> bytes of "x" of which only ranges are
+                    served: "Range: bytes=<a>-" gets the 206 answer for the
+                    rest (a small rest, for files beyond 4 GiB)
 
 Paths that serve a file <path> of the folder nginx serves (VYR3_HTTPS_ROOT),
 each with the answer a broken server or network gives:
@@ -38,7 +43,18 @@ each with the answer a broken server or network gives:
                                bytes of their body
   /norange/<k>/<n>/<path>      the same with ETag and Last-Modified, but every
                                Range is ignored (200 with the whole file)
-Every request of those two is written to the request log (--request-log) as
+  /sequence/<steps>/<path>     one answer after the other for the path, the
+                               last one again for every request after them;
+                               steps, separated by ",": serve (as ranged,
+                               without cuts), cut<n> (the same, closing after
+                               n bytes of body), a status code (a small page),
+                               drop (closes without an answer), and for a
+                               Range request 206 answers that do not fit it:
+                               wrongstart (starts a byte early), short (ends
+                               a byte early), long (names a larger total)
+  /datasequence/<steps>/<path> the same for a book's data file (.bda,
+                               .bda.zip); its header is served as by serve
+Every request of those four is written to the request log (--request-log) as
 "<path> <Range header or ->".
 
 A fixture the Windows side cannot make:
@@ -66,7 +82,8 @@ import time
 SILENT_LIMIT_S = 120
 # The answers that serve a file, with the number of their own path segments.
 FILE_ANSWERS = {'file': 0, 'typed': 1, 'cutafter': 1, 'stall': 2, 'chunkedcut': 1, 'headcut': 1, 'pause': 2,
-                'ranged': 2, 'norange': 2}
+                'ranged': 2, 'norange': 2, 'sequence': 1, 'datasequence': 1}
+MISFIT_RANGES = ('wrongstart', 'short', 'long')
 PLAIN_NAME = re.compile(r'^[A-Za-z0-9_-][A-Za-z0-9._-]*$')
 
 
@@ -100,18 +117,53 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(full, 'rb') as f:
             return f.read()
 
-    def range_answer(self, relative, body, cuts, limit, honour_ranges):
+    def logged_answer_number(self):
+        """Logs the request; the number of answers given before for its path."""
+        with self.server.lock:
+            self.server.request_log.write('%s %s\n' % (self.path, self.headers.get('Range') or '-'))
+            self.server.request_log.flush()
+            answered = self.server.answers[self.path]
+            self.server.answers[self.path] = answered + 1
+        return answered
+
+    def sequence_answer(self, relative, body, steps):
+        """The step of this request for the path: see /sequence/ above."""
+        answered = self.logged_answer_number()
+        step = steps[min(answered, len(steps) - 1)]
+        match = re.match(r'^bytes=(\d+)-$', self.headers.get('Range') or '')
+        if step == 'drop':
+            self.cut()
+        elif re.match(r'^\d{3}$', step):
+            self.answer(int(step), ('<html><head><title>%s</title></head></html>\n' % step).encode('ascii'))
+        elif step in MISFIT_RANGES and match and 0 < int(match.group(1)) < len(body):
+            first = int(match.group(1))
+            last, total = len(body) - 1, len(body)
+            if step == 'wrongstart':
+                first -= 1
+            elif step == 'short':
+                last -= 1
+            else:
+                total += 1000
+            self.send_response(206)
+            self.send_header('Content-Type', 'application/octet-stream')
+            self.send_header('Content-Length', str(last - first + 1))
+            self.send_header('Content-Range', 'bytes %d-%d/%d' % (first, last, total))
+            self.send_header('Connection', 'close')
+            self.end_headers()
+            self.wfile.write(body[first:last + 1])
+        else:
+            cut = re.match(r'^cut(\d+)$', step)
+            self.range_answer(relative, body, 1 if cut else 0, int(cut.group(1)) if cut else 0, True, answered=0)
+
+    def range_answer(self, relative, body, cuts, limit, honour_ranges, answered=None):
         """A file with validators; ranges served when honour_ranges; the first
         `cuts` answers for the path close after `limit` bytes of body."""
         stat = os.stat(self.served_path(relative))
         etag = '"%x-%x"' % (stat.st_size, stat.st_mtime_ns)
         modified = email.utils.formatdate(stat.st_mtime, usegmt=True)
         asked = self.headers.get('Range')
-        with self.server.lock:
-            self.server.request_log.write('%s %s\n' % (self.path, asked or '-'))
-            self.server.request_log.flush()
-            answered = self.server.answers[self.path]
-            self.server.answers[self.path] = answered + 1
+        if answered is None:
+            answered = self.logged_answer_number()
         first = 0
         match = re.match(r'^bytes=(\d+)-$', asked or '')
         if_range = self.headers.get('If-Range')
@@ -218,6 +270,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b'0\r\n\r\n')
         elif name in ('ranged', 'norange'):
             self.range_answer(split[1], body, int(args[0]), int(args[1]), name == 'ranged')
+        elif name == 'datasequence' and not split[1].endswith(('.bda', '.bda.zip')):
+            self.range_answer(split[1], body, 0, 0, True)
+        elif name in ('sequence', 'datasequence'):
+            self.sequence_answer(split[1], body, args[0].split(','))
         elif name == 'headcut':
             head = ('HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: %d\r\n\r\n'
                     % len(body)).encode('ascii')
@@ -290,6 +346,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header('Content-Length', '0')
             self.send_header('Connection', 'close')
             self.end_headers()
+        elif path.startswith('/announce/'):
+            length, sent = (int(x) for x in path.split('?')[0].split('/')[2:4])
+            self.head(length)
+            self.wfile.write(b'x' * sent)
+            self.cut()
+        elif path.startswith('/bigpart/'):
+            total = int(path.split('?')[0].split('/')[2])
+            match = re.match(r'^bytes=(\d+)-$', self.headers.get('Range') or '')
+            if not match or not 0 <= total - int(match.group(1)) <= (1 << 20):
+                self.answer(416, b'')
+                return
+            first = int(match.group(1))
+            self.send_response(206)
+            self.send_header('Content-Type', 'application/octet-stream')
+            self.send_header('Content-Length', str(total - first))
+            self.send_header('Content-Range', 'bytes %d-%d/%d' % (first, total - 1, total))
+            self.send_header('ETag', '"big"')
+            self.send_header('Connection', 'close')
+            self.end_headers()
+            self.wfile.write(b'x' * (total - first))
         elif path.startswith('/bytes/'):
             self.answer(200, b'x' * int(path.split('/')[2]), 'application/octet-stream')
         else:

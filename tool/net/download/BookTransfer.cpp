@@ -10,36 +10,62 @@
 #include "tool/net/http/FailureReason.h"
 #include "tool/net/http/NetSettings.h"
 #include "tool/net/http/PartialFile.h"
+#include "tool/net/download/BookReasons.h"
 
 namespace {
 
 // A transfer cut in the middle is taken up again this often, this far apart.
 constexpr int kRetries = 2;
 constexpr DWORD kRetryPauseMs = 2000;
+constexpr DWORD kStatusPreconditionFailed = 412;
 constexpr DWORD kStatusRangeNotSatisfiable = 416;
-
-// A plain header lives in the record; a transfer taken up again starts it anew.
+constexpr DWORD kStatusGone = 410;
+// A plain header lives in the record; a transfer taken up again starts it
+// anew. A body larger than any header is refused on the way in.
 class HeaderBytesSink : public BodySink {
 public:
-    explicit HeaderBytesSink(C_FileData& record) : m_record(record) {}
-    bool Begin(bool, const std::wstring&) override {
+    HeaderBytesSink(C_FileData& record, std::wstring objectName)
+        : m_record(record), m_objectName(std::move(objectName)) {}
+    bool Begin(bool, const std::wstring&, int64_t total) override {
         m_record.ClearHeaderBytes();
-        return true;
+        m_tooLarge = total > static_cast<int64_t>(kLargestBookHeader);
+        return !m_tooLarge;
     }
     bool Write(const char* bytes, DWORD count) override {
+        if (m_record.HeaderBytes().size() + count > kLargestBookHeader) {
+            m_tooLarge = true;
+            m_record.ClearHeaderBytes();
+            return false;
+        }
         m_record.AppendHeaderBytes(bytes, count);
         return true;
+    }
+    std::wstring FailureReason() const override {
+        return m_tooLarge ? HeaderTooLargeReason(m_objectName, kLargestBookHeader) : std::wstring();
     }
 
 private:
     C_FileData& m_record;
+    const std::wstring m_objectName;
+    bool m_tooLarge = false;
 };
+
+// A 206 continues the kept part only when it starts right behind it, runs
+// to the file's last byte and names the size the first answer announced.
+bool ContinuesPart(const C_WinHttpClient& client, uint64_t kept, int64_t keptTotal) {
+    const int64_t total = client.RangeTotal();
+    if (total < 0 || client.BodyOffset() != kept || client.RangeLast() + 1 != static_cast<uint64_t>(total))
+        return false;
+    return keptTotal < 0 || keptTotal == total;
+}
+
+bool IsSuccess(DWORD status) { return status >= 200 && status < 300; }
 
 }  // namespace
 
 Step BookTransfer::ToHeaderBytes(C_FileData& record, const std::wstring& objectName,
                                  const std::wstring& failureText) {
-    HeaderBytesSink header(record);
+    HeaderBytesSink header(record, objectName);
     return Transfer(record, objectName, failureText, header);
 }
 
@@ -59,6 +85,8 @@ Step BookTransfer::StartRequest(C_WinHttpClient& client, const std::wstring& obj
     client.SetPort(m_run.port);
     client.SetObjectName(objectName);
     SetToolCredentials(client, m_run.Context().Certificate(), m_run.Context().Store().toolConfig);
+    // The wait for the server ends as soon as cancel or the pen asks for it.
+    client.SetGiveUp([this] { return m_run.WantsStop(); });
     if (!m_run.Check()) return Step::Stopped;
     if (!client.Open()) return Step::Failed;
     if (!m_run.Check()) return Step::Stopped;
@@ -73,39 +101,47 @@ Step BookTransfer::StartRequest(C_WinHttpClient& client, const std::wstring& obj
     return m_run.Check() ? Step::Done : Step::Stopped;
 }
 
-// A body cut in the middle (a reset or a time-out) is tried again, from
-// where it stopped when the sink kept the part and the server can validate
-// it, kRetries times kRetryPauseMs apart; network failures of those tries
-// count as cuts too.
+// What arrived is never thrown away by an answer that brings nothing new:
+// the part and its validator go only when the server sends the file anew
+// (200), says the range or its validator no longer fits (416, 412) or that
+// the file is gone (404, 410). A body cut in the middle (a reset or a
+// time-out) is tried again, from where it stopped when the server can
+// validate the part, kRetries times kRetryPauseMs apart; network failures of
+// those tries count as cuts too.
 Step BookTransfer::Transfer(C_FileData& record, const std::wstring& objectName, const std::wstring& failureText,
                             BodySink& sink) {
-    const int32_t receivedBefore = record.BytesReceived();
-    bool rangeRefused = false;
+    const int64_t receivedBefore = record.BytesReceived();
+    bool askedWhole = false;  // the part was given up once: the file is asked for whole
     for (int attempt = 0;; ++attempt) {
-        const uint64_t kept = rangeRefused ? 0 : sink.KeptBytes();
+        const uint64_t kept = askedWhole ? 0 : sink.KeptBytes();
         C_WinHttpClient client(m_run.proxyProbe);
         if (kept > 0) client.SetResumeFrom(kept, sink.KeptValidator());
         m_sendFailed = false;
         Step step = StartRequest(client, objectName);
         if (step == Step::Stopped) return step;
+        if (client.ErrorCode() == C_WinHttpClient::kGivenUp && !m_run.Check()) return Step::Stopped;
         if (step == Step::Done) {
-            const bool partial = client.Status() == HTTP_STATUS_PARTIAL_CONTENT;
-            const bool append = kept > 0 && partial && client.BodyOffset() == kept;
-            // A range the server could not serve (416, or another range than
-            // asked for): the part is dropped and the file asked for whole.
-            if (kept > 0 && !append && (partial || client.Status() == kStatusRangeNotSatisfiable)) {
-                rangeRefused = true;
+            const DWORD status = client.Status();
+            const bool partial = status == HTTP_STATUS_PARTIAL_CONTENT;
+            const bool append = partial && kept > 0 && ContinuesPart(client, kept, sink.KeptTotal());
+            const bool rangeRefused = status == kStatusRangeNotSatisfiable || status == kStatusPreconditionFailed;
+            if (kept > 0 && !append && (partial || rangeRefused)) {
+                // Another range than asked for, or none the server can serve:
+                // the file starts over, once.
+                askedWhole = true;
                 --attempt;
                 continue;
             }
-            if (partial && !append) {
-                m_run.reason = UnexpectedAnswerReason(client);
-                sink.Abandon(false);
+            if (!IsSuccess(status) || (partial && !append)) {
+                m_run.reason = IsSuccess(status) ? UnexpectedAnswerReason(client) : TransferFailureReason(client);
+                const bool gone = status == HTTP_STATUS_NOT_FOUND || status == kStatusGone || rangeRefused;
+                sink.Abandon(!gone);
                 return Step::Failed;
             }
             record.SetBytesReceived(receivedBefore);
-            if (!sink.Begin(append, client.Validator())) {
+            if (!sink.Begin(append, client.Validator(), append ? client.RangeTotal() : client.AnnouncedTotal())) {
                 m_run.reason = sink.FailureReason();
+                sink.Abandon(false);
                 return Step::Failed;
             }
             if (append) m_run.AddReceived(record, kept);
@@ -116,6 +152,7 @@ Step BookTransfer::Transfer(C_FileData& record, const std::wstring& objectName, 
                 sink.Abandon(false);
                 return Step::Failed;
             }
+            if (client.ErrorCode() == C_WinHttpClient::kGivenUp && !m_run.Check()) return Step::Stopped;
         }
         const int32_t code = client.ErrorCode();
         const bool cut = code == 13 || (attempt > 0 && (code == 11 || code == 12));
@@ -126,7 +163,7 @@ Step BookTransfer::Transfer(C_FileData& record, const std::wstring& objectName, 
         const std::wstring reason = TransferFailureReason(client);
         m_run.reason = attempt > 0 ? AfterRetries(reason, attempt) : reason;
         if (m_sendFailed) RaiseEvent(m_run.Context(), kEventRequestFailed, failureText, m_run.reason);
-        sink.Abandon(cut);
+        sink.Abandon(true);
         return Step::Failed;
     }
 }

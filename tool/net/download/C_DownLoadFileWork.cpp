@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <vector>
+
 #include "tool/device/C_FileData.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
@@ -38,8 +41,11 @@ void BookDownload::Run() {
     m_run.proxyProbe = ProxyProbeAddress(context.Store().toolConfig);
     const std::wstring url = context.Store().downloaderConfig.GetValue(kSectionServer, kKeyServerUrl);
 
-    C_FileDataMgr& selection = context.Store().selectionList;
-    for (size_t i = 0; i < selection.Count(); ++i) selection.At(i).Reset();
+    // The run holds the records it works on: the window may empty the list
+    // meanwhile (a pen that went), and records that unpacking appends wait
+    // for the next run.
+    const std::vector<std::shared_ptr<C_FileData>> records = context.Store().selectionList.Records();
+    for (const std::shared_ptr<C_FileData>& record : records) record->Reset();
     context.Certificate().downloadRunning.store(1);
     PostStatus(context, kStatusDownloadStarted);
 
@@ -52,10 +58,8 @@ void BookDownload::Run() {
         Stop();
         return;
     }
-    // Records that unpacking appends wait for the next run.
-    const size_t count = selection.Count();
-    for (size_t i = 0; i < count; ++i) {
-        if (ProcessRecord(selection.At(i)) == Step::Stopped) {
+    for (const std::shared_ptr<C_FileData>& record : records) {
+        if (ProcessRecord(*record) == Step::Stopped) {
             Stop();
             return;
         }

@@ -17,11 +17,12 @@
 
 namespace {
 
+// The list is read on the side and takes the old one's place at once: the
+// window copies it when the list's status arrives.
 void FillServerList(C_ToolContext& context, const std::wstring& localPath) {
     C_FileLineReader reader;
     reader.ReadLines(localPath);
-    C_FileDataMgr& serverList = context.Store().serverList;
-    serverList.Clear();
+    C_FileDataMgr serverList;
     for (size_t i = 0; i < reader.LineCount(); ++i) {
         const std::vector<std::wstring>& tokens = reader.Line(i);
         if (tokens[0][0] == L';' || tokens.size() != 3) continue;
@@ -30,6 +31,7 @@ void FillServerList(C_ToolContext& context, const std::wstring& localPath) {
         book.SetSizeText(tokens[1]);
         book.SetDisplayPath(tokens[2]);
     }
+    context.Store().serverList.Swap(serverList);
 }
 
 }  // namespace
@@ -58,6 +60,12 @@ void FetchBookList(C_ToolContext& context, const std::wstring& listFileName) {
     if (localPath.empty() || !file) return;
 
     C_WinHttpClient client(ProxyProbeAddress(toolConfig));
+    // A pen pulled out, or the engine stopping, ends a wait for the server:
+    // the list would be of no use.
+    const bool penPresent = context.Device().IsPresent();
+    client.SetGiveUp([&context, penPresent] {
+        return context.StopSignal().WaitFor(0) || (penPresent && !context.Device().IsPresent());
+    });
     client.SetHost(parsed.Host());
     client.SetPort(std::to_wstring(parsed.Port()));
     client.SetObjectName(parsed.Path());

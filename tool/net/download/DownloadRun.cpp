@@ -17,6 +17,11 @@ DownloadRun::DownloadRun(C_ToolContext& context)
 
 bool DownloadRun::Check() { return GoesOn(&PenPresenceCheck::ThereNow); }
 
+bool DownloadRun::WantsStop() const {
+    return m_context.Certificate().cancel.load() != 0 || !m_context.Device().IsPresent() ||
+           m_context.StopSignal().WaitFor(0);
+}
+
 bool DownloadRun::CheckDuringTransfer() { return GoesOn(&PenPresenceCheck::StillThere); }
 
 bool DownloadRun::GoesOn(bool (PenPresenceCheck::*askPen)()) {
@@ -52,8 +57,8 @@ void DownloadRun::PostProgress(float progress) {
 // A size of 0 or no number gives no fraction: progress waits for the write.
 // Progress never goes back, also when a transfer starts over.
 void DownloadRun::AddReceived(C_FileData& record, uint64_t count) {
-    record.SetBytesReceived(record.BytesReceived() + static_cast<int32_t>(count));
-    const int32_t size = record.Size();
+    record.SetBytesReceived(record.BytesReceived() + static_cast<int64_t>(count));
+    const int64_t size = record.Size();
     if (size > 0) {
         const float share = std::min(kTransferShare, static_cast<float>(record.BytesReceived()) / size * kTransferShare);
         record.SetProgress(std::max(record.Progress(), share));

@@ -19,6 +19,9 @@ enum class Step { Done, Failed, Stopped };
 // Progress of a record: the transfers fill 90 %, the write on the pen the rest.
 inline constexpr float kTransferShare = 90.0f;
 inline constexpr float kComplete = 100.0f;
+// The largest header a book can have (the pen takes its first 608 bytes):
+// a larger one is refused instead of being held in memory.
+inline constexpr uint64_t kLargestBookHeader = 1u << 20;
 
 class DownloadRun {
 public:
@@ -34,6 +37,9 @@ public:
     // While bytes flow the cancel flag is read at every chunk and the pen is
     // asked for at most every PenPresenceCheck::kIntervalMs.
     bool CheckDuringTransfer();
+    // Whether cancel, a pen that went or the engine stopping asks the run to
+    // end; safe to ask from any thread, and the answer is no stop's status.
+    bool WantsStop() const;
     // Waits between two tries of a transfer; false when the run must stop.
     bool Pause(DWORD ms);
     // Writes a fetched book onto the pen. The write reports a pen that went

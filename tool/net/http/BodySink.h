@@ -10,17 +10,21 @@ class BodySink {
 public:
     virtual ~BodySink() = default;
 
-    // Bytes kept from an earlier, interrupted transfer of the same file and
-    // the validator the server gave for them; 0 when the body is wanted whole.
+    // Bytes kept from an earlier, interrupted transfer of the same file, the
+    // validator the server gave for them and the whole file's size it
+    // announced (-1 when unknown); 0 bytes when the body is wanted whole.
     virtual uint64_t KeptBytes() const { return 0; }
     virtual std::wstring KeptValidator() const { return std::wstring(); }
+    virtual int64_t KeptTotal() const { return -1; }
     // Readies the sink for an answer's body: behind the kept bytes when
-    // `append`, otherwise from the start, remembering the answer's validator.
-    virtual bool Begin(bool append, const std::wstring& validator) = 0;
+    // `append`, otherwise from the start, remembering the answer's validator
+    // and the whole file's size it announces (-1 when none).
+    virtual bool Begin(bool append, const std::wstring& validator, int64_t total) = 0;
     virtual bool Write(const char* bytes, DWORD count) = 0;
-    // The transfer failed; `cut` when the connection broke off (what came may
-    // then be taken up later), otherwise the server refused.
-    virtual void Abandon(bool cut) { (void)cut; }
+    // The transfer failed: `keep` what came for a later transfer (nothing new
+    // arrived, or the part grew and may be continued), or drop it (the server
+    // says the file is gone or replaced, or the local file failed).
+    virtual void Abandon(bool keep) { (void)keep; }
     // Why the last Begin or Write failed; empty when none did.
     virtual std::wstring FailureReason() const { return std::wstring(); }
 };

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "shared/win/AutoProxy.h"
+#include "tool/net/http/AsyncRequest.h"
 
 const wchar_t* const kDefaultProxyProbeAddress = L"https://www.microsoft.com/";
 
@@ -31,15 +32,52 @@ bool IsUsableValidator(const std::wstring& value) {
     return true;
 }
 
-// The first byte of "bytes <first>-<last>/<length>".
-bool RangeStart(const std::wstring& contentRange, uint64_t& first) {
-    const std::wstring unit = L"bytes ";
-    if (contentRange.compare(0, unit.size(), unit) != 0) return false;
-    const wchar_t* digits = contentRange.c_str() + unit.size();
-    wchar_t* end = nullptr;
-    first = std::wcstoull(digits, &end, 10);
-    return end != digits && *end == L'-';
+// A run of decimal digits at text, as a number of 64 bits; false for no
+// digits or a number too large.
+bool ReadNumber(const wchar_t*& text, uint64_t& number) {
+    const wchar_t* start = text;
+    number = 0;
+    for (; *text >= L'0' && *text <= L'9'; ++text) {
+        const uint64_t digit = static_cast<uint64_t>(*text - L'0');
+        if (number > (UINT64_MAX - digit) / 10) return false;
+        number = number * 10 + digit;
+    }
+    return text != start;
 }
+
+// "bytes <first>-<last>/<total>", the total possibly "*".
+struct ContentRange {
+    uint64_t first = 0;
+    uint64_t last = 0;
+    int64_t total = -1;
+};
+bool ParseContentRange(const std::wstring& text, ContentRange& range) {
+    const std::wstring unit = L"bytes ";
+    if (text.compare(0, unit.size(), unit) != 0) return false;
+    const wchar_t* at = text.c_str() + unit.size();
+    uint64_t total = 0;
+    if (!ReadNumber(at, range.first) || *at++ != L'-' || !ReadNumber(at, range.last) || *at++ != L'/') return false;
+    if (*at == L'*' && at[1] == L'\0') return range.last >= range.first;
+    if (!ReadNumber(at, total) || *at != L'\0' || total > static_cast<uint64_t>(INT64_MAX)) return false;
+    range.total = static_cast<int64_t>(total);
+    return range.last >= range.first;
+}
+
+// The Content-Length as text: the platform's number form stops at 4 GiB.
+int64_t ContentLength(HINTERNET request) {
+    const std::wstring text = QueryText(request, WINHTTP_QUERY_CONTENT_LENGTH);
+    const wchar_t* at = text.c_str();
+    uint64_t length = 0;
+    if (!ReadNumber(at, length) || *at != L'\0' || length > static_cast<uint64_t>(INT64_MAX)) return -1;
+    return static_cast<int64_t>(length);
+}
+
+// A server that keeps asking for its request again is given up after this
+// many sends.
+constexpr int kMostSends = 3;
+// Beyond the platform's own time-outs, no step waits longer than its
+// time-out and this much.
+constexpr DWORD kStepGraceMs = 5000;
 
 // On Windows the PKCS#12 file's CA certificates land in the store too: the
 // client certificate is the one whose private key came with it.
@@ -67,10 +105,17 @@ void C_WinHttpClient::SetResumeFrom(uint64_t offset, const std::wstring& validat
 }
 
 // Records the failing step and what the platform said about it.
-bool C_WinHttpClient::Fail(int32_t code) {
-    m_platformError = ::GetLastError();
-    m_errorCode = code;
+bool C_WinHttpClient::Fail(int32_t code) { return FailWith(code, ::GetLastError()); }
+
+bool C_WinHttpClient::FailWith(int32_t code, DWORD error) {
+    m_platformError = error;
+    m_errorCode = error == AsyncRequest::kGivenUp && m_async && m_async->GivenUp() ? kGivenUp : code;
     return false;
+}
+
+int64_t C_WinHttpClient::AnnouncedTotal() const {
+    if (m_status == HTTP_STATUS_PARTIAL_CONTENT) return m_rangeTotal;
+    return m_bodyLength;
 }
 
 bool C_WinHttpClient::LoadCertificate() {
@@ -104,9 +149,10 @@ bool C_WinHttpClient::Open() {
     const bool named = proxyFound && m_proxyAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY && !m_proxyList.empty();
     const DWORD accessType = proxyFound ? (named ? WINHTTP_ACCESS_TYPE_NAMED_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY)
                                         : WINHTTP_ACCESS_TYPE_DEFAULT_PROXY;
+    // Asynchronous, so that a request waiting for the server can be given up.
     m_session.reset(::WinHttpOpen(L"WinHTTP/1.0", accessType, named ? m_proxyList.c_str() : WINHTTP_NO_PROXY_NAME,
                                   named && !m_proxyBypass.empty() ? m_proxyBypass.c_str() : WINHTTP_NO_PROXY_BYPASS,
-                                  0));
+                                  WINHTTP_FLAG_ASYNC));
     if (!m_session) {
         m_certificateStore.reset();
         return Fail(7);
@@ -161,6 +207,11 @@ bool C_WinHttpClient::OpenRequest() {
     m_request.reset(::WinHttpOpenRequest(m_connection.get(), L"GET", m_objectName.c_str(), nullptr,
                                          WINHTTP_NO_REFERER, acceptTypes, WINHTTP_FLAG_SECURE));
     if (!m_request) return Fail(9);
+    m_async = AsyncRequest::Attach(m_request.get());
+    if (!m_async) {
+        m_request.reset();
+        return Fail(9);
+    }
     return true;
 }
 
@@ -178,7 +229,7 @@ bool C_WinHttpClient::AttachClientCertificate() {
 }
 
 bool C_WinHttpClient::SendRequest() {
-    if (!m_request) return false;
+    if (!m_request || !m_async) return false;
     if (!AttachClientCertificate()) return Fail(10);
     m_sent = 0;
     if (!m_proxyUser.empty()) {
@@ -192,29 +243,26 @@ bool C_WinHttpClient::SendRequest() {
     DWORD responseTimeout = m_timeoutMs;
     ::WinHttpSetOption(m_request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
                        sizeof(responseTimeout));
+    // Connecting and the handshake count as well as the wait itself.
+    m_async->SetStepLimit(3 * m_timeoutMs + kStepGraceMs);
+    m_async->SetGiveUp(m_giveUp);
 
     const wchar_t* headers = m_rangeHeaders.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : m_rangeHeaders.c_str();
     const DWORD headersLength = m_rangeHeaders.empty() ? 0 : static_cast<DWORD>(-1L);
-    BOOL sent = FALSE;
-    for (;;) {
-        sent = ::WinHttpSendRequest(m_request.get(), headers, headersLength, WINHTTP_NO_REQUEST_DATA, 0, 0, 0);
-        if (sent) break;
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_WINHTTP_RESEND_REQUEST) continue;
-        if (error == ERROR_WINHTTP_CANNOT_CONNECT) return Fail(11);
-        m_platformError = error;
-        break;
+    DWORD error = 0;
+    for (int sends = 1;; ++sends) {
+        if (!m_async->Send(headers, headersLength, error)) {
+            if (error == ERROR_WINHTTP_RESEND_REQUEST && sends < kMostSends) continue;
+            return FailWith(error == ERROR_WINHTTP_CANNOT_CONNECT ? 11 : 12, error);
+        }
+        if (m_async->ReceiveResponse(error)) break;
+        if (error == ERROR_WINHTTP_RESEND_REQUEST && sends < kMostSends) continue;
+        return FailWith(12, error);
     }
-    if (!::WinHttpReceiveResponse(m_request.get(), nullptr)) {
-        // The send's own error says more than the wait that followed it.
-        const DWORD sendError = m_platformError;
-        Fail(12);
-        if (sendError != 0) m_platformError = sendError;
-        return false;
-    }
-    m_sent = sent ? 1 : 0;
+    m_async->SetStepLimit(m_timeoutMs + kStepGraceMs);
+    m_sent = 1;
     ReadResponseHead();
-    return m_sent != 0;
+    return true;
 }
 
 // Status, length, validators and the raw headers, once per response; the
@@ -223,6 +271,8 @@ void C_WinHttpClient::ReadResponseHead() {
     m_bodyReceived = 0;
     m_bodyLength = -1;
     m_bodyOffset = 0;
+    m_rangeLast = 0;
+    m_rangeTotal = -1;
     DWORD number = 0;
     DWORD size = sizeof(number);
     m_status = ::WinHttpQueryHeaders(m_request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
@@ -230,13 +280,15 @@ void C_WinHttpClient::ReadResponseHead() {
                    ? number
                    : 0;
     m_statusText = QueryText(m_request.get(), WINHTTP_QUERY_STATUS_TEXT);
-    size = sizeof(number);
-    if (::WinHttpQueryHeaders(m_request.get(), WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
-                              WINHTTP_HEADER_NAME_BY_INDEX, &number, &size, WINHTTP_NO_HEADER_INDEX))
-        m_bodyLength = number;
-    uint64_t first = 0;
-    if (m_status == HTTP_STATUS_PARTIAL_CONTENT && RangeStart(QueryText(m_request.get(), WINHTTP_QUERY_CONTENT_RANGE), first))
-        m_bodyOffset = first;
+    m_errorCode = StatusClass();
+    m_bodyLength = ContentLength(m_request.get());
+    ContentRange range;
+    if (m_status == HTTP_STATUS_PARTIAL_CONTENT &&
+        ParseContentRange(QueryText(m_request.get(), WINHTTP_QUERY_CONTENT_RANGE), range)) {
+        m_bodyOffset = range.first;
+        m_rangeLast = range.last;
+        m_rangeTotal = range.total;
+    }
     // A weak ETag may not validate a range; Last-Modified stands in then.
     const std::wstring etag = QueryText(m_request.get(), WINHTTP_QUERY_ETAG);
     m_validator = etag.compare(0, 2, L"W/") != 0 && IsUsableValidator(etag)
@@ -247,26 +299,26 @@ void C_WinHttpClient::ReadResponseHead() {
     if (!raw.empty()) ::OutputDebugStringW(raw.c_str());
 }
 
+int32_t C_WinHttpClient::StatusClass() const {
+    if (m_status >= 500) return 3;
+    if (m_status >= 400) return 2;
+    if (m_status >= 300) return 1;
+    return 0;
+}
+
 bool C_WinHttpClient::ReadData(Chunk& buffer, DWORD& count) {
     if (!m_sent) return false;
-    if (m_status >= 500)
-        m_errorCode = 3;
-    else if (m_status >= 400)
-        m_errorCode = 2;
-    else if (m_status >= 300)
-        m_errorCode = 1;
-    else if (m_status >= 200)
-        m_errorCode = 0;
+    m_errorCode = StatusClass();
 
     // Only what has arrived is read: a read of a whole chunk waits until the
     // chunk is full, and a slow server would hold back cancel and the pen's
     // presence test for as long.
     DWORD available = 0;
-    if (!::WinHttpQueryDataAvailable(m_request.get(), &available)) return Fail(13);
+    DWORD error = 0;
+    if (!m_async->QueryDataAvailable(available, error)) return FailWith(13, error);
     DWORD read = 0;
-    if (available > 0 &&
-        !::WinHttpReadData(m_request.get(), buffer.data(), std::min<DWORD>(available, kChunkSize), &read))
-        return Fail(13);
+    if (available > 0 && !m_async->Read(buffer.data(), std::min<DWORD>(available, kChunkSize), read, error))
+        return FailWith(13, error);
     // A connection closed before the announced length is a failed transfer,
     // not the end of the body.
     if (read == 0 && m_bodyLength >= 0 && m_bodyReceived < static_cast<uint64_t>(m_bodyLength)) {
@@ -280,7 +332,10 @@ bool C_WinHttpClient::ReadData(Chunk& buffer, DWORD& count) {
 }
 
 void C_WinHttpClient::Close() {
+    // The request's reports may still come after this; they go to the
+    // asynchronous request, which lives until its handle has closed.
     m_request.reset();
+    m_async.reset();
     m_connection.reset();
     m_session.reset();
     m_certificateStore.reset();

@@ -6,10 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tool/net/http/NetHandles.h"
+
+class AsyncRequest;
 
 // Default of the proxy probe setting: the address the proxy is looked up for.
 extern const wchar_t* const kDefaultProxyProbeAddress;
@@ -37,6 +41,10 @@ public:
     // matches `validator` (an ETag or Last-Modified it gave before); otherwise
     // the server sends the whole file. Set before SendRequest.
     void SetResumeFrom(uint64_t offset, const std::wstring& validator);
+    // Asked every few tens of milliseconds while the client waits for the
+    // server (sending, the response head, each read); true gives the request
+    // up at once, and the step fails with code 14.
+    void SetGiveUp(std::function<bool()> giveUp) { m_giveUp = std::move(giveUp); }
 
     bool Open();
     bool Connect();
@@ -46,9 +54,10 @@ public:
     bool ReadData(Chunk& buffer, DWORD& count);
     void Close();
 
-    // Outcome of the last operation: 0-3 the response status class, 4-13 the
-    // failing step.
+    // Outcome of the last operation: 0-3 the response status class (from the
+    // response head on), 4-13 the failing step, 14 given up by the caller.
     int32_t ErrorCode() const { return m_errorCode; }
+    static constexpr int32_t kGivenUp = 14;
 
     // The response head, read once when SendRequest succeeds.
     DWORD Status() const { return m_status; }  // 0 before a response head
@@ -56,6 +65,13 @@ public:
     // Where the body starts in the whole file: the start of a 206 answer's
     // range, otherwise 0.
     uint64_t BodyOffset() const { return m_bodyOffset; }
+    // The last byte of a 206 answer's range and the whole file's size it
+    // names (-1 when it names none or the answer is no 206).
+    uint64_t RangeLast() const { return m_rangeLast; }
+    int64_t RangeTotal() const { return m_rangeTotal; }
+    // The size of the whole file as the answer announces it: a 206 answer's
+    // range total, else the Content-Length; -1 when unknown.
+    int64_t AnnouncedTotal() const;
     // What a later range request can be validated with: the strong ETag, else
     // Last-Modified; empty when the server gave neither.
     const std::wstring& Validator() const { return m_validator; }
@@ -74,11 +90,16 @@ private:
     bool DetectProxy(const std::wstring& probeAddress);
     bool AttachClientCertificate();
     void ReadResponseHead();
+    // The response status as error codes 0-3.
+    int32_t StatusClass() const;
     bool Fail(int32_t code);
+    bool FailWith(int32_t code, DWORD error);
 
     UniqueWinHttpHandle m_session;
     UniqueWinHttpHandle m_connection;
     UniqueWinHttpHandle m_request;
+    std::shared_ptr<AsyncRequest> m_async;
+    std::function<bool()> m_giveUp;
     std::wstring m_host;
     std::wstring m_port;
     std::wstring m_objectName;
@@ -99,6 +120,8 @@ private:
     DWORD m_status = 0;
     std::wstring m_statusText;
     uint64_t m_bodyOffset = 0;
+    uint64_t m_rangeLast = 0;
+    int64_t m_rangeTotal = -1;
     std::wstring m_validator;
     int64_t m_bodyLength = -1;  // the announced Content-Length; -1 when none
     uint64_t m_bodyReceived = 0;

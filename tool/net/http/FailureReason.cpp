@@ -90,6 +90,7 @@ const wchar_t* StepMeaning(int32_t code) {
     case 11: return L"无法连接到服务器";
     case 12: return L"没有收到服务器的回答";
     case 13: return L"读取数据失败";
+    case 14: return L"已放弃等待服务器";
     default: return L"";
     }
 }
@@ -176,6 +177,11 @@ std::wstring ErrorAnswerReason(const C_WinHttpClient& client) {
 
 std::wstring UnexpectedAnswerReason(const C_WinHttpClient& client) {
     return kReasonPrefix + (L"服务器的回答与请求不符（" + StatusLine(client) + L"）");
+}
+
+std::wstring WrongSizeReason(uint64_t received, uint64_t announced) {
+    return kReasonPrefix + (L"收到的文件有 " + std::to_wstring(received) + L" 字节，服务器所报的大小是 " +
+                            std::to_wstring(announced) + L" 字节");
 }
 
 std::wstring UnusableTitleReason() { return std::wstring(kReasonPrefix) + L"书名不能用作文件名"; }

@@ -4,6 +4,7 @@
 // the platform's error numbers, never a password.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 class C_WinHttpClient;
@@ -23,6 +24,9 @@ std::wstring LocalFileFailureReason(const std::wstring& path, DWORD error);
 std::wstring ErrorAnswerReason(const C_WinHttpClient& client);
 // A successful answer that does not fit the request (a part nobody asked for).
 std::wstring UnexpectedAnswerReason(const C_WinHttpClient& client);
+// A file that arrived whole by the connection but not of the size the
+// server announced for it.
+std::wstring WrongSizeReason(uint64_t received, uint64_t announced);
 // A book whose title cannot name a file in the temporary folder.
 std::wstring UnusableTitleReason();
 

@@ -5,6 +5,7 @@
 
 #include <iowin32.h>
 
+#include "shared/win/PlainFileName.h"
 #include "shared/win/UniqueHandle.h"
 #include "tool/net/config/C_FilePath.h"
 #include "tool/net/zip/ZipEntryText.h"
@@ -30,6 +31,8 @@ bool StaysInside(const std::wstring& name) {
     }
     return true;
 }
+
+uint64_t SaturatingSum(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 std::wstring BaseNameAndExtension(const std::wstring& name) {
     const size_t slash = name.rfind(L'\\');
@@ -116,7 +119,9 @@ bool CUnzipper::UnzipFile(const std::wstring& folder, bool dropPaths) {
     UnzipFileInfo info;
     if (!GetFileInfo(info)) return false;
     if (info.folder) return true;
+    if (!IsBoundedName(info.name)) return Fail(UnzipFault::NameTooLong, info.name);
     if (!StaysInside(info.name)) return Fail(UnzipFault::UnsafeName, info.name);
+    if (!IsPlainName(info.name)) return Fail(UnzipFault::ForbiddenName, info.name);
     // minizip would hand out encrypted or foreign data as if it were the entry.
     if (info.flag & kEncryptedFlag) return Fail(UnzipFault::Encrypted, info.name);
     if (info.compressionMethod != kStored && info.compressionMethod != Z_DEFLATED)
@@ -143,12 +148,22 @@ bool CUnzipper::WriteCurrentEntry(const std::wstring& path, const UnzipFileInfo&
     UnzipFault fault = UnzipFault::None;
     ZPOS64_T total = 0;
     for (;;) {
+        if (m_stop && m_stop()) {
+            fault = UnzipFault::Stopped;
+            break;
+        }
         const int read = unzReadCurrentFile(m_archive, m_chunk.data(), kChunkSize);
         if (read < 0) {
             fault = UnzipFault::Damaged;
             break;
         }
         if (read == 0) break;
+        // Never more than the entry announced: its size was checked against
+        // the free space, and a stream that inflates further is damaged.
+        if (static_cast<ZPOS64_T>(read) > announced.uncompressed_size - total) {
+            fault = UnzipFault::Damaged;
+            break;
+        }
         DWORD written = 0;
         if (!::WriteFile(file.get(), m_chunk.data(), static_cast<DWORD>(read), &written, nullptr) ||
             written != static_cast<DWORD>(read)) {
@@ -180,11 +195,57 @@ bool CUnzipper::UnzipTo(const std::wstring& folder, bool dropPaths) {
     m_failure = UnzipFailure{};
     if (folder.empty() || !CreateFolder(folder)) return Fail(UnzipFault::CannotWrite, folder);
     if (GetFileCount() == 0) return Fail(UnzipFault::Damaged);
+    uint64_t needed = 0;
+    if (!AnnouncedSize(needed)) return false;
+    if (!CheckRoom(folder, needed)) return false;
     if (!GotoFirstFile()) return false;
     do {
+        if (m_stop && m_stop()) return Fail(UnzipFault::Stopped);
         if (!UnzipFile(folder, dropPaths)) return false;
     } while (GotoNextFile());
     return m_failure.fault == UnzipFault::None;
+}
+
+bool CUnzipper::AnnouncedSize(uint64_t& total) {
+    total = 0;
+    if (!m_archive) return false;
+    if (!GotoFirstFile()) return false;
+    do {
+        unz_file_info64 stored{};
+        if (unzGetCurrentFileInfo64(m_archive, &stored, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return Fail(UnzipFault::Damaged);
+        total = SaturatingSum(total, stored.uncompressed_size);
+    } while (GotoNextFile());
+    return m_failure.fault != UnzipFault::Damaged;
+}
+
+bool CUnzipper::CheckRoom(const std::wstring& folder, uint64_t needed) {
+    ULARGE_INTEGER available{};
+    if (!::GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) return true;
+    if (needed <= available.QuadPart) return true;
+    Fail(UnzipFault::NoRoom);
+    m_failure.needed = needed;
+    m_failure.available = available.QuadPart;
+    return false;
+}
+
+bool CUnzipper::IsBoundedName(const std::wstring& name) {
+    if (name.size() > kLongestEntryName) return false;
+    size_t parts = 1;
+    for (wchar_t c : name)
+        if (c == L'\\' && ++parts > kDeepestEntryName) return false;
+    return true;
+}
+
+bool CUnzipper::IsPlainName(const std::wstring& name) {
+    size_t start = 0;
+    for (;;) {
+        const size_t end = name.find(L'\\', start);
+        if (!IsPlainFileName(name.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start)))
+            return false;
+        if (end == std::wstring::npos) return true;
+        start = end + 1;
+    }
 }
 
 bool CUnzipper::Close() {
@@ -195,12 +256,26 @@ bool CUnzipper::Close() {
     return closed;
 }
 
+// The missing folders are found walking up from the path, then made from
+// the top down: no recursion, whatever the depth.
 bool CUnzipper::CreateFolder(const std::wstring& path) {
-    if (path.empty()) return false;
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    const size_t slash = path.rfind(L'\\');
-    if (slash == std::wstring::npos) return true;
-    if (!CreateFolder(path.substr(0, slash))) return false;
-    return ::CreateDirectoryW(path.c_str(), nullptr) != FALSE;
+    std::vector<size_t> missing;  // lengths of the folders to make, deepest first
+    size_t length = path.size();
+    for (;;) {
+        if (length == 0) return false;
+        const std::wstring part = path.substr(0, length);
+        const DWORD attributes = ::GetFileAttributesW(part.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+            break;
+        }
+        const size_t slash = part.rfind(L'\\');
+        // A first part without a separator is taken as there.
+        if (slash == std::wstring::npos) break;
+        missing.push_back(length);
+        length = slash;
+    }
+    for (auto made = missing.rbegin(); made != missing.rend(); ++made)
+        if (!::CreateDirectoryW(path.substr(0, *made).c_str(), nullptr)) return false;
+    return true;
 }
