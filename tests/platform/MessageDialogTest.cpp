@@ -96,6 +96,9 @@ TEST(MessageDialogModeless, CollectsLinesAndEitherButtonOnlyHidesIt)
     HWND appWindow = ::CreateWindowExW(0, L"STATIC", L"app", WS_POPUP | WS_VISIBLE, 0, 0, 80, 80, nullptr, nullptr,
                                        nullptr, nullptr);
     ASSERT_NE(appWindow, nullptr);
+    HWND control = ::CreateWindowExW(0, L"STATIC", L"control", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, appWindow,
+                                     nullptr, nullptr, nullptr);
+    ASSERT_NE(control, nullptr);
     app.SetMainWindow(appWindow);
 
     C_MessageDialog messages;
@@ -115,11 +118,14 @@ TEST(MessageDialogModeless, CollectsLinesAndEitherButtonOnlyHidesIt)
         ::ShowWindow(window, SW_SHOW);
         PumpPendingMessages();
         ::ValidateRect(appWindow, nullptr);
+        ::ValidateRect(control, nullptr);
         ASSERT_TRUE(PressButton(window, button));
         EXPECT_TRUE(::IsWindow(window));
         EXPECT_FALSE(::IsWindowVisible(window));
-        // "是" also has the application's main window repaint.
+        // "是" also has the application's main window repaint, its controls
+        // too: painted over by the window's background, they would stay blank.
         EXPECT_EQ(::GetUpdateRect(appWindow, nullptr, FALSE) != FALSE, button == IDOK);
+        EXPECT_EQ(::GetUpdateRect(control, nullptr, FALSE) != FALSE, button == IDOK);
     }
 
     messages.RemoveAllLines();

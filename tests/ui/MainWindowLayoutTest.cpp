@@ -5,6 +5,7 @@
 // run must have, so a prefix left at the wrong setting fails loudly).
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cwchar>
 #include <string>
@@ -147,6 +148,22 @@ TEST_F(MainWindowLayout, ControlsFitWithLogPaneHiddenAndShown)
         SCOPED_TRACE("log pane shown");
         ExpectSoundLayout(m_dialog.Handle());
     }
+}
+
+// The progress caption of the selection list's second column, "100.00%" at
+// the most, fits its column at this dpi.
+TEST_F(MainWindowLayout, ProgressCaptionFitsItsColumn)
+{
+    HWND list = ::GetDlgItem(m_dialog.Handle(), IDC_SELECTION_LIST);
+    const std::wstring caption = L"100.00%";
+    SIZE needed{};
+    HDC dc = ::GetDC(list);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(list, WM_GETFONT, 0, 0)));
+    ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &needed);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(list, dc);
+    // The bar's edge takes two pixels on either side.
+    EXPECT_LE(needed.cx + 4, ListView_GetColumnWidth(list, 1));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tool/engine/EngineDispatch.h"
 #include "tool/ui/LogPaneText.h"
 #include "tool/ui/ReplaceQuestion.h"
+#include "tool/ui/ScreenPixels.h"
 #include "tool/ui/SearchWords.h"
 #include "tool/ui/ShownText.h"
 #include "tool/ui/StatusTexts.h"
@@ -61,8 +62,8 @@ BOOL C_ToolMainUIDlg::OnInitDialog()
 
     m_bookTree.Attach(window, IDC_BOOK_TREE);
     m_bookTree.ModifyTreeStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
-    m_bookTree.InsertColumn(0, L"所有声音文件", LVCFMT_LEFT, 360);
-    m_bookTree.InsertColumn(1, L"", LVCFMT_LEFT, ::GetSystemMetrics(SM_CXVSCROLL) + 5);
+    m_bookTree.InsertColumn(0, L"所有声音文件", LVCFMT_LEFT, ScreenPixels(360));
+    m_bookTree.InsertColumn(1, L"", LVCFMT_LEFT, ::GetSystemMetrics(SM_CXVSCROLL) + ScreenPixels(5));
     m_treeControl.Attach(m_bookTree.Tree());
 
     const DWORD listStyles = LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES | LVS_EX_CHECKBOXES | LVS_EX_HEADERDRAGDROP;
@@ -79,10 +80,10 @@ BOOL C_ToolMainUIDlg::OnInitDialog()
         LVCOLUMNW column = {};
         column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
         column.fmt = LVCFMT_LEFT;
-        column.cx = 260;
+        column.cx = ScreenPixels(260);
         column.pszText = const_cast<wchar_t*>(setup.title);
         ListView_InsertColumn(list, 0, &column);
-        column.cx = 50;
+        column.cx = ScreenPixels(50);
         column.pszText = const_cast<wchar_t*>(L"");
         ListView_InsertColumn(list, 1, &column);
         setup.list.SetEmptyText(L"无文件");

@@ -33,12 +33,15 @@ BOOL C_MessageDialog::OnInitDialog()
 }
 
 // The system's EndDialog ends a modal run and only hides a modeless
-// window, which the main window shows again for the next message.
+// window, which the main window shows again for the next message. The main
+// window repaints with its controls: erased alone, it would paint over the
+// controls that nothing else asks to repaint (the book tree, its header).
 void C_MessageDialog::OnOK()
 {
     ::EndDialog(Handle(), IDOK);
     DialogApp* app = DialogApp::Current();
-    if (app != nullptr && app->MainWindow() != nullptr) ::InvalidateRect(app->MainWindow(), nullptr, TRUE);
+    if (app != nullptr && app->MainWindow() != nullptr)
+        ::RedrawWindow(app->MainWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void C_MessageDialog::OnCancel() { ::EndDialog(Handle(), IDCANCEL); }
