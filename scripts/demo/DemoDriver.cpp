@@ -3,18 +3,28 @@
 //
 //   DemoDriver wait-main MS            the main window is shown
 //   DemoDriver wait-count ID N MS      the tree or list ID holds at least N items
+//   DemoDriver wait-empty ID MS        the tree or list ID holds no item
+//   DemoDriver wait-enabled ID MS      control ID (and the tree or list inside it)
+//                                      takes input again
 //   DemoDriver type ID FILE            sets the text of control ID to the
 //                                      UTF-8 text of FILE (no code page trouble)
 //   DemoDriver press ID                clicks button ID
 //   DemoDriver wait-dialog MS          another dialog of the tool (a question or
 //                                      message) is shown (exit 2 if none comes)
-//   DemoDriver answer                  presses OK in that dialog
+//   DemoDriver answer [ID]             presses button ID (default OK) in that dialog
+//   DemoDriver rect main|dialog        prints "x y width height" of the main
+//                                      window, or of the other dialog, on the screen
+//   DemoDriver pull-pen LETTER         takes the drive away, as pulling the pen
+//                                      out would, and tells the main window
 //   DemoDriver close MS                closes the main window, waits until gone
 //
 // Exit code 0 when the condition held, 1 when the deadline passed.
 #include <windows.h>
 #include <commctrl.h>
+#include <dbt.h>
+#include <winioctl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -107,6 +117,55 @@ BOOL CALLBACK FindOtherDialog(HWND window, LPARAM parameter) {
     return FALSE;
 }
 
+HWND OtherDialog(HWND main) {
+    DialogSearch search{main, 0, nullptr};
+    ::GetWindowThreadProcessId(main, &search.processId);
+    ::EnumWindows(FindOtherDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Wine's request record for defining or removing a drive (struct
+// mountmgr_unix_drive); a removal carries no Unix folder.
+struct UnixDriveRequest {
+    ULONG size;
+    ULONG type;
+    ULONG fsType;
+    DWORD serial;
+    ULONGLONG unixDevice;
+    WCHAR letter;
+    USHORT mountPointOffset;
+    USHORT deviceOffset;
+    USHORT labelOffset;
+};
+
+bool RemoveDrive(wchar_t letter) {
+    constexpr DWORD kDefineUnixDrive = CTL_CODE('m', 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
+    UnixDriveRequest request{};
+    request.size = sizeof request;
+    request.type = DRIVE_NO_ROOT_DIR;
+    request.letter = static_cast<WCHAR>(::towlower(letter));
+    HANDLE manager = ::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (manager == INVALID_HANDLE_VALUE) return false;
+    DWORD returned = 0;
+    const BOOL removed = ::DeviceIoControl(manager, kDefineUnixDrive, &request, sizeof request, nullptr, 0, &returned,
+                                           nullptr);
+    ::CloseHandle(manager);
+    return removed != FALSE;
+}
+
+// Sent, not posted: only a sent notification carries its volume record
+// into the other process.
+bool TellPenRemoved(HWND main, wchar_t letter) {
+    DEV_BROADCAST_VOLUME volume{};
+    volume.dbcv_size = sizeof volume;
+    volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
+    volume.dbcv_unitmask = 1u << (::towupper(letter) - L'A');
+    DWORD_PTR answer = 0;
+    return ::SendMessageTimeoutW(main, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&volume),
+                                 SMTO_ABORTIFHUNG, 10000, &answer) != 0;
+}
+
 int Run(int argc, wchar_t** argv) {
     if (argc < 2) return 1;
     const std::wstring command = argv[1];
@@ -121,6 +180,17 @@ int Run(int argc, wchar_t** argv) {
         const long wanted = static_cast<long>(number(3));
         return view != nullptr && WaitUntil(number(4), [&] { return ItemCount(view) >= wanted; }) ? 0 : 1;
     }
+    if (command == L"wait-empty") {
+        HWND view = ItemView(::GetDlgItem(main, static_cast<int>(number(2))));
+        return view != nullptr && WaitUntil(number(3), [&] { return ItemCount(view) == 0; }) ? 0 : 1;
+    }
+    if (command == L"wait-enabled") {
+        HWND control = ::GetDlgItem(main, static_cast<int>(number(2)));
+        HWND view = ItemView(control);
+        return control != nullptr && WaitUntil(number(3), [&] {
+                   return ::IsWindowEnabled(control) && (view == nullptr || ::IsWindowEnabled(view));
+               }) ? 0 : 1;
+    }
     if (command == L"type" && argc == 4) {
         HWND edit = ::GetDlgItem(main, static_cast<int>(number(2)));
         std::wstring text;
@@ -132,18 +202,23 @@ int Run(int argc, wchar_t** argv) {
         HWND button = ::GetDlgItem(main, static_cast<int>(number(2)));
         return button != nullptr && ::PostMessageW(button, BM_CLICK, 0, 0) ? 0 : 1;
     }
-    if (command == L"wait-dialog" || command == L"answer") {
-        DialogSearch search{main, 0, nullptr};
-        ::GetWindowThreadProcessId(main, &search.processId);
-        const bool came = WaitUntil(command == L"answer" ? 0 : number(2), [&] {
-            search.found = nullptr;
-            ::EnumWindows(FindOtherDialog, reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
-        });
-        if (!came) return 2;
-        if (command == L"wait-dialog") return 0;
-        HWND ok = ::GetDlgItem(search.found, IDOK);
-        return ok != nullptr && ::PostMessageW(ok, BM_CLICK, 0, 0) ? 0 : 1;
+    if (command == L"wait-dialog") {
+        return WaitUntil(number(2), [&] { return OtherDialog(main) != nullptr; }) ? 0 : 2;
+    }
+    if (command == L"answer") {
+        HWND dialog = OtherDialog(main);
+        HWND button = dialog != nullptr ? ::GetDlgItem(dialog, argc > 2 ? static_cast<int>(number(2)) : IDOK) : nullptr;
+        return button != nullptr && ::PostMessageW(button, BM_CLICK, 0, 0) ? 0 : 1;
+    }
+    if (command == L"rect" && argc == 3) {
+        HWND window = std::wstring(argv[2]) == L"dialog" ? OtherDialog(main) : main;
+        RECT rect{};
+        if (window == nullptr || !::GetWindowRect(window, &rect)) return 1;
+        std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        return 0;
+    }
+    if (command == L"pull-pen" && argc == 3) {
+        return RemoveDrive(argv[2][0]) && TellPenRemoved(main, argv[2][0]) ? 0 : 1;
     }
     if (command == L"close") {
         ::PostMessageW(main, WM_CLOSE, 0, 0);
