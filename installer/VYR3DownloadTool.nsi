@@ -53,6 +53,7 @@ LangString PRODUCT ${LANG_SIMPCHINESE} "${PRODUCT_ZH}"
 LangString UNINSTALL_LINK ${LANG_ENGLISH} "${UNINSTALL_EN}"
 LangString UNINSTALL_LINK ${LANG_SIMPCHINESE} "${UNINSTALL_ZH}"
 Name "$(PRODUCT)"
+BrandingText "$(PRODUCT) ${VERSION}"
 
 ; The installed files, named once for installing and removing them. The
 ; uninstaller removes only these: the user's downloads in "temp" stay.

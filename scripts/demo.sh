@@ -2,8 +2,9 @@
 # The demo: builds what is missing, serves a generated book catalogue over
 # HTTPS with a client certificate, attaches a simulated pen of a pen's size
 # and runs the tool under Wine - on your display when there is one,
-# otherwise under Xvfb, where it drives one round (update offer, pen found,
-# search, download, a failed book, pen pulled) and prints screenshots.
+# otherwise under Xvfb, where it drives one round (the installer's pages,
+# update offer, pen found, search, download, a failed book, pen pulled) and
+# prints screenshots.
 #
 #   bash scripts/demo.sh                 the tool on your display, or the round
 #   bash scripts/demo.sh --screenshots   the round under Xvfb in any case; its

@@ -1,5 +1,6 @@
-// Drives the running tool's main window from outside for the scripted demo
-// round: waits for states with deadlines, types into and presses its controls.
+// Drives the running tool's main window, and the installer's pages, from
+// outside for the scripted demo round: waits for states with deadlines,
+// types into and presses their controls.
 //
 //   DemoDriver wait-main MS            the main window is shown
 //   DemoDriver wait-count ID N MS      the tree or list ID holds at least N items
@@ -17,6 +18,13 @@
 //   DemoDriver pull-pen LETTER         takes the drive away, as pulling the pen
 //                                      out would, and tells the main window
 //   DemoDriver close MS                closes the main window, waits until gone
+//
+// Without the tool, for the installer's pages:
+//   DemoDriver wait-front MS           a dialog of any program is shown
+//   DemoDriver wait-front-control ID MS  the frontmost dialog shows a control ID
+//   DemoDriver rect front              prints where the frontmost dialog is
+//   DemoDriver press-front ID          clicks button ID of the frontmost dialog
+//   DemoDriver wait-front-gone MS      no dialog of any program is shown
 //
 // Exit code 0 when the condition held, 1 when the deadline passed.
 #include <windows.h>
@@ -166,12 +174,63 @@ bool TellPenRemoved(HWND main, wchar_t letter) {
                                  SMTO_ABORTIFHUNG, 10000, &answer) != 0;
 }
 
+BOOL CALLBACK FindFrontDialog(HWND window, LPARAM parameter) {
+    if (!::IsWindowVisible(window) || ClassOf(window) != kDialogClass) return TRUE;
+    *reinterpret_cast<HWND*>(parameter) = window;
+    return FALSE;
+}
+
+// The topmost visible dialog of any program (windows are listed top first).
+HWND FrontDialog() {
+    HWND found = nullptr;
+    ::EnumWindows(FindFrontDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+struct ControlSearch {
+    int id;
+    bool found;
+};
+
+BOOL CALLBACK FindShownControl(HWND child, LPARAM parameter) {
+    ControlSearch* search = reinterpret_cast<ControlSearch*>(parameter);
+    if (::GetDlgCtrlID(child) != search->id || !::IsWindowVisible(child)) return TRUE;
+    search->found = true;
+    return FALSE;
+}
+
+// Whether the dialog, or a page inside it, shows a control with the id.
+bool ShowsControl(HWND dialog, int id) {
+    ControlSearch search{id, false};
+    if (dialog != nullptr) ::EnumChildWindows(dialog, FindShownControl, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int PrintRect(HWND window) {
+    RECT rect{};
+    if (window == nullptr || !::GetWindowRect(window, &rect)) return 1;
+    std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    return 0;
+}
+
 int Run(int argc, wchar_t** argv) {
     if (argc < 2) return 1;
     const std::wstring command = argv[1];
     const auto number = [&](int index) { return index < argc ? std::wcstoul(argv[index], nullptr, 10) : 0ul; };
 
     if (command == L"wait-main") return WaitUntil(number(2), [] { return MainWindow() != nullptr; }) ? 0 : 1;
+    if (command == L"wait-front") return WaitUntil(number(2), [] { return FrontDialog() != nullptr; }) ? 0 : 1;
+    if (command == L"wait-front-control") {
+        const int id = static_cast<int>(number(2));
+        return WaitUntil(number(3), [id] { return ShowsControl(FrontDialog(), id); }) ? 0 : 1;
+    }
+    if (command == L"wait-front-gone") return WaitUntil(number(2), [] { return FrontDialog() == nullptr; }) ? 0 : 1;
+    if (command == L"rect" && argc == 3 && std::wstring(argv[2]) == L"front") return PrintRect(FrontDialog());
+    if (command == L"press-front" && argc == 3) {
+        HWND dialog = FrontDialog();
+        HWND button = dialog != nullptr ? ::GetDlgItem(dialog, static_cast<int>(number(2))) : nullptr;
+        return button != nullptr && ::PostMessageW(button, BM_CLICK, 0, 0) ? 0 : 1;
+    }
 
     HWND main = MainWindow();
     if (main == nullptr) return 1;
@@ -210,13 +269,7 @@ int Run(int argc, wchar_t** argv) {
         HWND button = dialog != nullptr ? ::GetDlgItem(dialog, argc > 2 ? static_cast<int>(number(2)) : IDOK) : nullptr;
         return button != nullptr && ::PostMessageW(button, BM_CLICK, 0, 0) ? 0 : 1;
     }
-    if (command == L"rect" && argc == 3) {
-        HWND window = std::wstring(argv[2]) == L"dialog" ? OtherDialog(main) : main;
-        RECT rect{};
-        if (window == nullptr || !::GetWindowRect(window, &rect)) return 1;
-        std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-        return 0;
-    }
+    if (command == L"rect" && argc == 3) return PrintRect(std::wstring(argv[2]) == L"dialog" ? OtherDialog(main) : main);
     if (command == L"pull-pen" && argc == 3) {
         return RemoveDrive(argv[2][0]) && TellPenRemoved(main, argv[2][0]) ? 0 : 1;
     }

@@ -11,8 +11,8 @@ DEMO_VERSION=1.0.0                  # the version the server offers
 DEMO_OLDER_VERSION=0.9.0            # installed for the scripted round, which shows the update offer
 DEMO_PROGRAMS=(VYR3DownloadTool Renewer Plugin Foliofetch TQM5520BVYRLIB DeviceConnecter IssSCSIDll)
 
-# Only what the demo runs: the deliverables, the stand-in device components
-# and the driver of the scripted round.
+# Only what the demo runs: the deliverables, the stand-in device components,
+# the installer and the driver of the scripted round.
 demo_build() {
   local dir="$BUILD_ROOT/x86_64"
   if [ ! -f "$dir/build.ninja" ]; then
@@ -20,8 +20,8 @@ demo_build() {
       -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" \
       -DCMAKE_BUILD_TYPE=Release >/dev/null
   fi
-  log "building the tool"
-  cmake --build "$dir" --target "${DEMO_PROGRAMS[@]}" -- --quiet
+  log "building the tool and its installer"
+  cmake --build "$dir" --target "${DEMO_PROGRAMS[@]}" installer -- --quiet
   local source="$ROOT/scripts/demo/DemoDriver.cpp"
   DEMO_DRIVER="$BUILD_ROOT/demo/DemoDriver.exe"
   if [ ! -f "$DEMO_DRIVER" ] || [ "$source" -nt "$DEMO_DRIVER" ]; then

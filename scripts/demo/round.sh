@@ -1,4 +1,5 @@
-# The scripted round of the demo under Xvfb: the tool offers its update,
+# The scripted round of the demo under Xvfb: the installer's first pages;
+# then the tool offers its update,
 # which is declined; the pen is found at start and the book tree fills, a
 # search ticks books, the download writes them onto the pen; a last download
 # of a book the server lacks opens the message window; at the end the pen is
@@ -15,6 +16,10 @@ IDC_SEARCH_BUTTON=1013
 IDC_DOWNLOAD_BUTTON=1015
 IDC_LOG_TOGGLE=1023
 IDNO=7
+IDYES=6
+NSIS_NEXT=1                  # the installer's "next" button
+NSIS_CANCEL=2
+NSIS_FOLDER_FIELD=1019       # the folder field of its directory page
 
 # The screen of the round and the dpi the tool is drawn at: at 120 dpi the
 # texts of the screenshots read well at their own size.
@@ -75,9 +80,27 @@ demo_round_settings() {
   "$WINE64" reg delete 'HKCU\Software\Tarrova VYR3 Internet Downloader' /f >/dev/null 2>&1 || true
 }
 
+# The installer as a user meets it, in the round's language: its welcome
+# and directory pages, then cancelled (and the cancel confirmed).
+demo_installer_pages() {
+  local setup="$BUILD_ROOT/x86_64/installer/VYR3DownloadTool-setup.exe"
+  "$WINE64" "$setup" </dev/null >/dev/null 2>&1 &
+  SESSION_PIDS+=($!)
+  step "the installer did not open" wait-front 60000
+  shot "installer-welcome" front
+  step "the installer's next page could not be opened" press-front $NSIS_NEXT
+  step "the installer did not show its directory page" wait-front-control $NSIS_FOLDER_FIELD 20000
+  shot "installer-directory" front
+  step "the installer could not be cancelled" press-front $NSIS_CANCEL
+  step "the installer did not ask before quitting" wait-front-control $IDYES 20000
+  step "the installer's question could not be answered" press-front $IDYES
+  step "the installer did not close" wait-front-gone 20000
+}
+
 demo_round() {
   DEMO_SHOTS="$BUILD_ROOT/screenshots/demo"
   rm -rf "$DEMO_SHOTS" && mkdir -p "$DEMO_SHOTS"
+  demo_installer_pages
   (cd "$DEMO_INSTALL" && exec "$WINE64" VYR3DownloadTool.exe) </dev/null >/dev/null 2>&1 &
   SESSION_PIDS+=($!)
 
