@@ -50,7 +50,8 @@ shot() {  # name [main|dialog]: the main window, or the tool's dialog in front o
   local file="$DEMO_SHOTS/$shot_number-$1.png"
   # The last paint of a step may still be on its way to the X server.
   sleep 0.5
-  import -window root -crop "$(window_area "${2:-main}")" +repage "$file"
+  # Without the time stamps, a picture of an unchanged window stays the same file.
+  import -window root -crop "$(window_area "${2:-main}")" +repage -define png:exclude-chunks=date,time "$file"
   echo "screenshot: $file"
 }
 
