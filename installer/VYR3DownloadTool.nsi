@@ -2,15 +2,24 @@
 ; program lives below the user's local application data.
 ; makensis -DNSIS_TARGET=<amd64-unicode|x86-unicode> -DSTAGE=<folder of the
 ; files> -DVERSION=<a.b.c> -DOUTFILE=<setup.exe> VYR3DownloadTool.nsi
+;
+; It speaks Simplified Chinese on a system whose display language is Chinese
+; and English on every other one: NSIS picks the language from the user's
+; display language (GetUserDefaultUILanguage) at start, also in silent mode,
+; and asks no question. Its own texts come from NSIS's language files.
 Unicode true
 Target ${NSIS_TARGET}
 SetCompressor /SOLID lzma
 
-!define PRODUCT "VYR3 Download Tool"
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\VYR3DownloadTool"
-!define MENU_FOLDER "$SMPROGRAMS\${PRODUCT}"
+!include MUI2.nsh
 
-Name "${PRODUCT}"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\VYR3DownloadTool"
+; The product's names in the Start menu and in Apps & features, one per language.
+!define PRODUCT_EN "VYR3 Download Tool"
+!define PRODUCT_ZH "VYR3 点读笔下载工具"
+!define UNINSTALL_EN "Uninstall VYR3 Download Tool"
+!define UNINSTALL_ZH "卸载 VYR3 点读笔下载工具"
+
 OutFile "${OUTFILE}"
 RequestExecutionLevel user
 InstallDir "$LOCALAPPDATA\VYR3DownloadTool"
@@ -18,17 +27,33 @@ ShowInstDetails show
 ShowUninstDetails show
 
 VIProductVersion "${VERSION}.0"
-VIAddVersionKey "ProductName" "${PRODUCT}"
-VIAddVersionKey "CompanyName" "Tarrova"
-VIAddVersionKey "LegalCopyright" "Tarrova"
-VIAddVersionKey "FileDescription" "${PRODUCT} Setup"
-VIAddVersionKey "FileVersion" "${VERSION}"
-VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT_EN}"
+VIAddVersionKey /LANG=1033 "CompanyName" "Tarrova"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Tarrova"
+VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT_EN} Setup"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\VYR3DownloadTool.exe"
+!define MUI_FINISHPAGE_NOREBOOTSUPPORT
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+; The first language is the one for systems in any other language.
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "SimpChinese"
+
+LangString PRODUCT ${LANG_ENGLISH} "${PRODUCT_EN}"
+LangString PRODUCT ${LANG_SIMPCHINESE} "${PRODUCT_ZH}"
+LangString UNINSTALL_LINK ${LANG_ENGLISH} "${UNINSTALL_EN}"
+LangString UNINSTALL_LINK ${LANG_SIMPCHINESE} "${UNINSTALL_ZH}"
+Name "$(PRODUCT)"
+BrandingText "$(PRODUCT) ${VERSION}"
 
 ; The installed files, named once for installing and removing them. The
 ; uninstaller removes only these: the user's downloads in "temp" stay.
@@ -52,16 +77,29 @@ UninstPage instfiles
   Delete "$INSTDIR\${NAME}"
 !macroend
 
+; The Start-menu folder of either language: an earlier installation may
+; have spoken the other one, and the uninstaller may run in another language
+; than the installer did.
+!macro REMOVE_MENU PRODUCT UNINSTALL
+  Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
+  Delete "$SMPROGRAMS\${PRODUCT}\${UNINSTALL}.lnk"
+  RMDir "$SMPROGRAMS\${PRODUCT}"
+!macroend
+
 Section
   SetShellVarContext current
   SetOutPath "$INSTDIR"
   !insertmacro FILES INSTALL_FILE
   WriteUninstaller "$INSTDIR\Uninstall.exe"
-  CreateDirectory "${MENU_FOLDER}"
-  CreateShortcut "${MENU_FOLDER}\${PRODUCT}.lnk" "$INSTDIR\VYR3DownloadTool.exe"
-  CreateShortcut "${MENU_FOLDER}\Uninstall ${PRODUCT}.lnk" "$INSTDIR\Uninstall.exe"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  !insertmacro REMOVE_MENU "${PRODUCT_EN}" "${UNINSTALL_EN}"
+  !insertmacro REMOVE_MENU "${PRODUCT_ZH}" "${UNINSTALL_ZH}"
+  CreateDirectory "$SMPROGRAMS\$(PRODUCT)"
+  CreateShortcut "$SMPROGRAMS\$(PRODUCT)\$(PRODUCT).lnk" "$INSTDIR\VYR3DownloadTool.exe"
+  CreateShortcut "$SMPROGRAMS\$(PRODUCT)\$(UNINSTALL_LINK).lnk" "$INSTDIR\Uninstall.exe"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "$(PRODUCT)"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\VYR3DownloadTool.exe"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "Tarrova"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
@@ -73,9 +111,8 @@ Section "Uninstall"
   SetShellVarContext current
   !insertmacro FILES REMOVE_FILE
   Delete "$INSTDIR\Uninstall.exe"
-  Delete "${MENU_FOLDER}\${PRODUCT}.lnk"
-  Delete "${MENU_FOLDER}\Uninstall ${PRODUCT}.lnk"
-  RMDir "${MENU_FOLDER}"
+  !insertmacro REMOVE_MENU "${PRODUCT_EN}" "${UNINSTALL_EN}"
+  !insertmacro REMOVE_MENU "${PRODUCT_ZH}" "${UNINSTALL_ZH}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   ; Only when empty: the folder stays while it holds the user's files.
   RMDir "$INSTDIR"

@@ -1,20 +1,38 @@
-// Drives the running tool's main window from outside for the scripted demo
-// round: waits for states with deadlines, types into and presses its controls.
+// Drives the running tool's main window, and the installer's pages, from
+// outside for the scripted demo round: waits for states with deadlines,
+// types into and presses their controls.
 //
 //   DemoDriver wait-main MS            the main window is shown
 //   DemoDriver wait-count ID N MS      the tree or list ID holds at least N items
+//   DemoDriver wait-empty ID MS        the tree or list ID holds no item
+//   DemoDriver wait-enabled ID MS      control ID (and the tree or list inside it)
+//                                      takes input again
 //   DemoDriver type ID FILE            sets the text of control ID to the
 //                                      UTF-8 text of FILE (no code page trouble)
 //   DemoDriver press ID                clicks button ID
 //   DemoDriver wait-dialog MS          another dialog of the tool (a question or
 //                                      message) is shown (exit 2 if none comes)
-//   DemoDriver answer                  presses OK in that dialog
+//   DemoDriver answer [ID]             presses button ID (default OK) in that dialog
+//   DemoDriver rect main|dialog        prints "x y width height" of the main
+//                                      window, or of the other dialog, on the screen
+//   DemoDriver pull-pen LETTER         takes the drive away, as pulling the pen
+//                                      out would, and tells the main window
 //   DemoDriver close MS                closes the main window, waits until gone
+//
+// Without the tool, for the installer's pages:
+//   DemoDriver wait-front MS           a dialog of any program is shown
+//   DemoDriver wait-front-control ID MS  the frontmost dialog shows a control ID
+//   DemoDriver rect front              prints where the frontmost dialog is
+//   DemoDriver press-front ID          clicks button ID of the frontmost dialog
+//   DemoDriver wait-front-gone MS      no dialog of any program is shown
 //
 // Exit code 0 when the condition held, 1 when the deadline passed.
 #include <windows.h>
 #include <commctrl.h>
+#include <dbt.h>
+#include <winioctl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -107,12 +125,112 @@ BOOL CALLBACK FindOtherDialog(HWND window, LPARAM parameter) {
     return FALSE;
 }
 
+HWND OtherDialog(HWND main) {
+    DialogSearch search{main, 0, nullptr};
+    ::GetWindowThreadProcessId(main, &search.processId);
+    ::EnumWindows(FindOtherDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Wine's request record for defining or removing a drive (struct
+// mountmgr_unix_drive); a removal carries no Unix folder.
+struct UnixDriveRequest {
+    ULONG size;
+    ULONG type;
+    ULONG fsType;
+    DWORD serial;
+    ULONGLONG unixDevice;
+    WCHAR letter;
+    USHORT mountPointOffset;
+    USHORT deviceOffset;
+    USHORT labelOffset;
+};
+
+bool RemoveDrive(wchar_t letter) {
+    constexpr DWORD kDefineUnixDrive = CTL_CODE('m', 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
+    UnixDriveRequest request{};
+    request.size = sizeof request;
+    request.type = DRIVE_NO_ROOT_DIR;
+    request.letter = static_cast<WCHAR>(::towlower(letter));
+    HANDLE manager = ::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (manager == INVALID_HANDLE_VALUE) return false;
+    DWORD returned = 0;
+    const BOOL removed = ::DeviceIoControl(manager, kDefineUnixDrive, &request, sizeof request, nullptr, 0, &returned,
+                                           nullptr);
+    ::CloseHandle(manager);
+    return removed != FALSE;
+}
+
+// Sent, not posted: only a sent notification carries its volume record
+// into the other process.
+bool TellPenRemoved(HWND main, wchar_t letter) {
+    DEV_BROADCAST_VOLUME volume{};
+    volume.dbcv_size = sizeof volume;
+    volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
+    volume.dbcv_unitmask = 1u << (::towupper(letter) - L'A');
+    DWORD_PTR answer = 0;
+    return ::SendMessageTimeoutW(main, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&volume),
+                                 SMTO_ABORTIFHUNG, 10000, &answer) != 0;
+}
+
+BOOL CALLBACK FindFrontDialog(HWND window, LPARAM parameter) {
+    if (!::IsWindowVisible(window) || ClassOf(window) != kDialogClass) return TRUE;
+    *reinterpret_cast<HWND*>(parameter) = window;
+    return FALSE;
+}
+
+// The topmost visible dialog of any program (windows are listed top first).
+HWND FrontDialog() {
+    HWND found = nullptr;
+    ::EnumWindows(FindFrontDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+struct ControlSearch {
+    int id;
+    bool found;
+};
+
+BOOL CALLBACK FindShownControl(HWND child, LPARAM parameter) {
+    ControlSearch* search = reinterpret_cast<ControlSearch*>(parameter);
+    if (::GetDlgCtrlID(child) != search->id || !::IsWindowVisible(child)) return TRUE;
+    search->found = true;
+    return FALSE;
+}
+
+// Whether the dialog, or a page inside it, shows a control with the id.
+bool ShowsControl(HWND dialog, int id) {
+    ControlSearch search{id, false};
+    if (dialog != nullptr) ::EnumChildWindows(dialog, FindShownControl, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int PrintRect(HWND window) {
+    RECT rect{};
+    if (window == nullptr || !::GetWindowRect(window, &rect)) return 1;
+    std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    return 0;
+}
+
 int Run(int argc, wchar_t** argv) {
     if (argc < 2) return 1;
     const std::wstring command = argv[1];
     const auto number = [&](int index) { return index < argc ? std::wcstoul(argv[index], nullptr, 10) : 0ul; };
 
     if (command == L"wait-main") return WaitUntil(number(2), [] { return MainWindow() != nullptr; }) ? 0 : 1;
+    if (command == L"wait-front") return WaitUntil(number(2), [] { return FrontDialog() != nullptr; }) ? 0 : 1;
+    if (command == L"wait-front-control") {
+        const int id = static_cast<int>(number(2));
+        return WaitUntil(number(3), [id] { return ShowsControl(FrontDialog(), id); }) ? 0 : 1;
+    }
+    if (command == L"wait-front-gone") return WaitUntil(number(2), [] { return FrontDialog() == nullptr; }) ? 0 : 1;
+    if (command == L"rect" && argc == 3 && std::wstring(argv[2]) == L"front") return PrintRect(FrontDialog());
+    if (command == L"press-front" && argc == 3) {
+        HWND dialog = FrontDialog();
+        HWND button = dialog != nullptr ? ::GetDlgItem(dialog, static_cast<int>(number(2))) : nullptr;
+        return button != nullptr && ::PostMessageW(button, BM_CLICK, 0, 0) ? 0 : 1;
+    }
 
     HWND main = MainWindow();
     if (main == nullptr) return 1;
@@ -120,6 +238,17 @@ int Run(int argc, wchar_t** argv) {
         HWND view = ItemView(::GetDlgItem(main, static_cast<int>(number(2))));
         const long wanted = static_cast<long>(number(3));
         return view != nullptr && WaitUntil(number(4), [&] { return ItemCount(view) >= wanted; }) ? 0 : 1;
+    }
+    if (command == L"wait-empty") {
+        HWND view = ItemView(::GetDlgItem(main, static_cast<int>(number(2))));
+        return view != nullptr && WaitUntil(number(3), [&] { return ItemCount(view) == 0; }) ? 0 : 1;
+    }
+    if (command == L"wait-enabled") {
+        HWND control = ::GetDlgItem(main, static_cast<int>(number(2)));
+        HWND view = ItemView(control);
+        return control != nullptr && WaitUntil(number(3), [&] {
+                   return ::IsWindowEnabled(control) && (view == nullptr || ::IsWindowEnabled(view));
+               }) ? 0 : 1;
     }
     if (command == L"type" && argc == 4) {
         HWND edit = ::GetDlgItem(main, static_cast<int>(number(2)));
@@ -132,18 +261,17 @@ int Run(int argc, wchar_t** argv) {
         HWND button = ::GetDlgItem(main, static_cast<int>(number(2)));
         return button != nullptr && ::PostMessageW(button, BM_CLICK, 0, 0) ? 0 : 1;
     }
-    if (command == L"wait-dialog" || command == L"answer") {
-        DialogSearch search{main, 0, nullptr};
-        ::GetWindowThreadProcessId(main, &search.processId);
-        const bool came = WaitUntil(command == L"answer" ? 0 : number(2), [&] {
-            search.found = nullptr;
-            ::EnumWindows(FindOtherDialog, reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
-        });
-        if (!came) return 2;
-        if (command == L"wait-dialog") return 0;
-        HWND ok = ::GetDlgItem(search.found, IDOK);
-        return ok != nullptr && ::PostMessageW(ok, BM_CLICK, 0, 0) ? 0 : 1;
+    if (command == L"wait-dialog") {
+        return WaitUntil(number(2), [&] { return OtherDialog(main) != nullptr; }) ? 0 : 2;
+    }
+    if (command == L"answer") {
+        HWND dialog = OtherDialog(main);
+        HWND button = dialog != nullptr ? ::GetDlgItem(dialog, argc > 2 ? static_cast<int>(number(2)) : IDOK) : nullptr;
+        return button != nullptr && ::PostMessageW(button, BM_CLICK, 0, 0) ? 0 : 1;
+    }
+    if (command == L"rect" && argc == 3) return PrintRect(std::wstring(argv[2]) == L"dialog" ? OtherDialog(main) : main);
+    if (command == L"pull-pen" && argc == 3) {
+        return RemoveDrive(argv[2][0]) && TellPenRemoved(main, argv[2][0]) ? 0 : 1;
     }
     if (command == L"close") {
         ::PostMessageW(main, WM_CLOSE, 0, 0);

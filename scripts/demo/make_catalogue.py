@@ -9,7 +9,8 @@ SERVER_FOLDER receives
                            (name.bhd.zip, name.bda.zip holding several pairs)
   update/version.ini       the newest tool version ([General] Version)
   update/VYR3DownloadTool.zip  an update package of DIST_FOLDER's programs
-PEN_FOLDER is emptied and receives one book (header and data) in its book
+PEN_FOLDER is emptied (but kept: it may be the mount point of the pen's own
+file system) and receives one book (header and data) in its book
 folder "VYR", as it lies on a pen.
 
 Prints, as shell assignments, the search word of the scripted round, how
@@ -48,8 +49,8 @@ PLAIN_BOOKS = [
 
 # (server name, display path, [(pair name, data size)]) of zipped books;
 # the pen files are named after the pairs. The pair names are ASCII: the tool
-# reads entry names in the system code page, and Wine here runs without a
-# Chinese one.
+# reads entry names in the system's ANSI code page, while Python's zipfile
+# stores names outside ASCII in UTF-8.
 ZIPPED_BOOKS = [
     ('yw1-unit.zip', '语文/一年级/YW1-Units', [('YW1-Unit1', 1 * MB), ('YW1-Unit2', 1 * MB + 200000),
                                                ('YW1-Unit3', 900000)]),
@@ -134,12 +135,21 @@ def expected_pen_files():
     return len(titles)
 
 
+def empty_folder(folder):
+    os.makedirs(folder, exist_ok=True)
+    for entry in os.scandir(folder):
+        if entry.is_dir(follow_symlinks=False):
+            shutil.rmtree(entry.path)
+        else:
+            os.remove(entry.path)
+
+
 def main():
     folder, pen, model, dist = sys.argv[1:5]
     shutil.rmtree(folder, ignore_errors=True)
     make_server(folder, model)
     make_update_package(folder, dist)
-    shutil.rmtree(pen, ignore_errors=True)
+    empty_folder(pen)
     name, title = PEN_BOOK
     size = dict((n, s) for n, _, s in PLAIN_BOOKS)[name]
     write(os.path.join(pen, 'VYR', title + '.via'), header(name) + content(random.Random(name), size // 4))

@@ -1,15 +1,18 @@
 # The demo's world: its build, a download server with a generated catalogue,
 # an install folder pointing at that server, and a simulated pen on a
-# folder-backed removable drive. Sourced by scripts/demo.sh.
+# folder-backed removable drive of a pen's size. Sourced by scripts/demo.sh.
 
+DEMO_DIR="$BUILD_ROOT/demo"
 DEMO_MODEL_CODE=DEM                 # the identity sector's model characters
 DEMO_MODEL="VT-$DEMO_MODEL_CODE"    # the model name the tool reads from them
 DEMO_PEN_LETTER=e
-DEMO_VERSION=1.0.0                  # installed version; the server offers the same
+DEMO_PEN_SIZE=8G                    # the pen's capacity, as a reading pen has
+DEMO_VERSION=1.0.0                  # the version the server offers
+DEMO_OLDER_VERSION=0.9.0            # installed for the scripted round, which shows the update offer
 DEMO_PROGRAMS=(VYR3DownloadTool Renewer Plugin Foliofetch TQM5520BVYRLIB DeviceConnecter IssSCSIDll)
 
-# Only what the demo runs: the deliverables, the stand-in device components
-# and the driver of the scripted round.
+# Only what the demo runs: the deliverables, the stand-in device components,
+# the installer and the driver of the scripted round.
 demo_build() {
   local dir="$BUILD_ROOT/x86_64"
   if [ ! -f "$dir/build.ninja" ]; then
@@ -17,8 +20,8 @@ demo_build() {
       -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" \
       -DCMAKE_BUILD_TYPE=Release >/dev/null
   fi
-  log "building the tool"
-  cmake --build "$dir" --target "${DEMO_PROGRAMS[@]}" -- --quiet
+  log "building the tool and its installer"
+  cmake --build "$dir" --target "${DEMO_PROGRAMS[@]}" installer -- --quiet
   local source="$ROOT/scripts/demo/DemoDriver.cpp"
   DEMO_DRIVER="$BUILD_ROOT/demo/DemoDriver.exe"
   if [ ! -f "$DEMO_DRIVER" ] || [ "$source" -nt "$DEMO_DRIVER" ]; then
@@ -28,17 +31,35 @@ demo_build() {
   fi
 }
 
+# The pen folder gets a file system of its own of a pen's size, so that the
+# space bar shows a pen's figures rather than the host disk's; it is
+# unmounted when the session ends. Mounting needs root (or the right to
+# mount); without it the pen stays a plain folder of the host disk.
+demo_mount_pen() {
+  local pen="$DEMO_DIR/pen"
+  mkdir -p "$pen"
+  # A demo killed outright (no cleanup ran) leaves its mount behind.
+  if mountpoint -q "$pen"; then umount "$pen" 2>/dev/null || umount -l "$pen"; fi
+  if mount -t tmpfs -o "size=$DEMO_PEN_SIZE,mode=0755" vyr3-demo-pen "$pen" 2>/dev/null; then
+    SESSION_MOUNTS+=("$pen")
+    log "the pen holds ${DEMO_PEN_SIZE}B (a tmpfs of its own on $pen)"
+  else
+    log "the pen stays a folder of the host disk (mounting a file system needs root here), so its space bar shows the host disk's figures"
+  fi
+}
+
 # The server folder and the pen's starting contents, made afresh each run.
 demo_make_catalogue() {
-  DEMO_DIR="$BUILD_ROOT/demo"
   log "generating the demo catalogue"
   eval "$(python3 "$ROOT/scripts/demo/make_catalogue.py" "$DEMO_DIR/server" "$DEMO_DIR/pen" \
     "$DEMO_MODEL" "$BUILD_ROOT/x86_64/dist")"
   export VYR3_HTTPS_ROOT="$DEMO_DIR/server"
 }
 
-# The shipped files plus the demo's certificate, settings and pen simulator.
-demo_make_install() {
+# The shipped files plus the demo's certificate, settings and pen simulator,
+# for an installed version (the server's, or an older one the tool offers to
+# update).
+demo_make_install() {  # version
   local install="$DEMO_DIR/install" dist="$BUILD_ROOT/x86_64/dist" url="https://localhost:$VYR3_HTTPS_PORT"
   rm -rf "$install" && mkdir -p "$install"
   cp "$dist"/*.exe "$dist"/*.dll "$dist/PluginConfig.xml" "$install/"
@@ -48,7 +69,7 @@ demo_make_install() {
 Module=Plugin.dll
 Config=PluginConfig.xml
 [General]
-Version=$DEMO_VERSION
+Version=$1
 [Update]
 UpdatePath=$url/update/version.ini
 AutoUpdate=1
@@ -76,15 +97,21 @@ demo_attach_pen() {
   "$WINE64" reg add 'HKLM\Software\Wine\Drives' /v "$DEMO_PEN_LETTER:" /t REG_SZ /d floppy /f >/dev/null 2>&1
 }
 
-# Under Xvfb the programs run in a Wine virtual desktop, which draws the
-# window frames and captions that the screenshots should show.
-demo_virtual_desktop() {  # on|off
+# Under Xvfb the programs run in a Wine virtual desktop (of the screen's
+# size), which draws the window frames and captions that the screenshots
+# should show.
+demo_virtual_desktop() {  # on SIZE | off
   if [ "$1" = on ]; then
     "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
-    "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x900 /f >/dev/null 2>&1
+    "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d "$2" /f >/dev/null 2>&1
   else
     "$WINE64" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1 || true
   fi
+}
+
+# The dots per inch the prefix draws windows and texts at (Windows' "scale").
+demo_dpi() {  # dpi
+  "$WINE64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
 }
 
 demo_restart_wineserver() {

@@ -1,7 +1,9 @@
 # Background processes of one run (Xvfb, wineserver, servers) and their
-# cleanup: everything started here is stopped on exit, failure or Ctrl-C.
+# cleanup: everything started here is stopped on exit, failure or Ctrl-C,
+# and every file system mounted for the run is unmounted.
 
 SESSION_PIDS=()
+SESSION_MOUNTS=()
 
 session_cleanup() {
   local pid
@@ -11,6 +13,20 @@ session_cleanup() {
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && [ -n "${WINESERVER:-}" ]; then
     "$WINESERVER" -k 2>/dev/null || true
   fi
+  session_unmount
+}
+
+# After Wine: a program still writing there would keep the mount busy; one
+# that is slow to go gets the mount taken from under it (lazy unmount).
+session_unmount() {
+  local mount
+  for mount in "${SESSION_MOUNTS[@]}"; do
+    if mountpoint -q "$mount"; then
+      "${WINESERVER:-true}" -w 2>/dev/null || true
+      umount "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || log "could not unmount $mount"
+    fi
+  done
+  SESSION_MOUNTS=()
 }
 
 session_begin() {
@@ -97,11 +113,12 @@ use_wine_prefix() {
   "$WINE64" cmd /c exit >/dev/null 2>&1 </dev/null
 }
 
-# A display of this run's own: the first free number from 90 on.
-start_xvfb() {
-  local n=90
+# A display of this run's own: the first free number from 90 on, 1280 x 900
+# unless another size is asked for.
+start_xvfb() {  # [WIDTHxHEIGHT]
+  local n=90 size=${1:-1280x900}
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
   SESSION_PIDS+=($!)
   local deadline=$((SECONDS + 20))
   while [ ! -e "/tmp/.X11-unix/X$n" ]; do

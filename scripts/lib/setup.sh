@@ -54,7 +54,20 @@ EOS
   rm -rf "$deps/zlib" && mv "$dir" "$deps/zlib" && rm -rf "$deps/src"
 }
 
+# The installer test runs programs under a Chinese and a German system: Wine
+# takes the user's language from LC_ALL, and without the locale compiled it
+# cannot name files outside ASCII.
+ensure_locales() {
+  local locale
+  for locale in zh_CN de_DE; do
+    locale -a 2>/dev/null | grep -qix "$locale.utf8" && continue
+    log "compiling the locale $locale.UTF-8"
+    localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+  done
+}
+
 ensure_setup() {
   ensure_packages
   ensure_zlib_source
+  ensure_locales
 }
