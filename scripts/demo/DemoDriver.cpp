@@ -30,11 +30,12 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <dbt.h>
-#include <winioctl.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "RemovableDrives.h"
 
 namespace {
 
@@ -130,36 +131,6 @@ HWND OtherDialog(HWND main) {
     ::GetWindowThreadProcessId(main, &search.processId);
     ::EnumWindows(FindOtherDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
-}
-
-// Wine's request record for defining or removing a drive (struct
-// mountmgr_unix_drive); a removal carries no Unix folder.
-struct UnixDriveRequest {
-    ULONG size;
-    ULONG type;
-    ULONG fsType;
-    DWORD serial;
-    ULONGLONG unixDevice;
-    WCHAR letter;
-    USHORT mountPointOffset;
-    USHORT deviceOffset;
-    USHORT labelOffset;
-};
-
-bool RemoveDrive(wchar_t letter) {
-    constexpr DWORD kDefineUnixDrive = CTL_CODE('m', 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
-    UnixDriveRequest request{};
-    request.size = sizeof request;
-    request.type = DRIVE_NO_ROOT_DIR;
-    request.letter = static_cast<WCHAR>(::towlower(letter));
-    HANDLE manager = ::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (manager == INVALID_HANDLE_VALUE) return false;
-    DWORD returned = 0;
-    const BOOL removed = ::DeviceIoControl(manager, kDefineUnixDrive, &request, sizeof request, nullptr, 0, &returned,
-                                           nullptr);
-    ::CloseHandle(manager);
-    return removed != FALSE;
 }
 
 // Sent, not posted: only a sent notification carries its volume record
@@ -271,7 +242,7 @@ int Run(int argc, wchar_t** argv) {
     }
     if (command == L"rect" && argc == 3) return PrintRect(std::wstring(argv[2]) == L"dialog" ? OtherDialog(main) : main);
     if (command == L"pull-pen" && argc == 3) {
-        return RemoveDrive(argv[2][0]) && TellPenRemoved(main, argv[2][0]) ? 0 : 1;
+        return RemoveDriveLetter(argv[2][0]) && TellPenRemoved(main, argv[2][0]) ? 0 : 1;
     }
     if (command == L"close") {
         ::PostMessageW(main, WM_CLOSE, 0, 0);

@@ -24,10 +24,11 @@ demo_build() {
   cmake --build "$dir" --target "${DEMO_PROGRAMS[@]}" installer -- --quiet
   local source="$ROOT/scripts/demo/DemoDriver.cpp"
   DEMO_DRIVER="$BUILD_ROOT/demo/DemoDriver.exe"
-  if [ ! -f "$DEMO_DRIVER" ] || [ "$source" -nt "$DEMO_DRIVER" ]; then
+  if [ ! -f "$DEMO_DRIVER" ] || [ "$source" -nt "$DEMO_DRIVER" ] ||
+     [ "$ROOT/tests/device/RemovableDrives.cpp" -nt "$DEMO_DRIVER" ]; then
     mkdir -p "$(dirname "$DEMO_DRIVER")"
     x86_64-w64-mingw32-g++-posix -std=c++17 -O2 -Wall -Wextra -municode -static -DUNICODE -D_UNICODE \
-      -o "$DEMO_DRIVER" "$source" -lcomctl32
+      -I "$ROOT/tests/device" -o "$DEMO_DRIVER" "$source" "$ROOT/tests/device/RemovableDrives.cpp" -lcomctl32
   fi
 }
 

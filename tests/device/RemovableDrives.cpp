@@ -72,8 +72,13 @@ RemovableDrive::~RemovableDrive()
 
 bool RemovableDrive::Remove()
 {
-    if (m_defined && SendDriveRequest(m_letter, DRIVE_NO_ROOT_DIR, {})) m_defined = false;
+    if (m_defined && RemoveDriveLetter(m_letter)) m_defined = false;
     return !m_defined;
+}
+
+bool RemoveDriveLetter(wchar_t letter)
+{
+    return SendDriveRequest(letter, DRIVE_NO_ROOT_DIR, {});
 }
 
 wchar_t FreeDriveLetter(wchar_t from)

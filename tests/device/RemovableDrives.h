@@ -24,5 +24,9 @@ private:
     bool m_defined = false;
 };
 
+// Takes any drive of that letter away, whoever defined it (as pulling a
+// stick out would); true when the mount manager did.
+bool RemoveDriveLetter(wchar_t letter);
+
 // The highest letter at or below `from` that names no drive; 0 when none.
 wchar_t FreeDriveLetter(wchar_t from = L'Y');
