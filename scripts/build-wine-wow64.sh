@@ -33,7 +33,7 @@ apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
   gcc-mingw-w64-i686 gcc-mingw-w64-x86-64 dpkg-dev unicode-idna unicode-cldr-core >/dev/null
 
 # A fresh tree, prepared once: a tree without the stamp was cut off midway.
-src=$(find "$WORK" -maxdepth 1 -type d -name 'wine-10.0*' 2>/dev/null | head -n1)
+src=$(find "$WORK" -maxdepth 1 -type d -name 'wine-10.0*' 2>/dev/null | head -n1) || true
 if [ -z "$src" ] || [ ! -f "$src/.vyr3-prepared" ]; then
   log "fetching Debian's wine source (trixie)"
   rm -rf "$WORK" && mkdir -p "$WORK"
@@ -53,6 +53,11 @@ if [ -z "$src" ] || [ ! -f "$src/.vyr3-prepared" ]; then
   ln -sf /usr/share/misc/config.sub tools
   ln -sf /usr/share/misc/config.guess tools
   autoreconf -f
+  # Bookworm's CLDR (41) lacks 124 of the locales Wine 10's tables name
+  # ("aa" first, none the project uses): those take the root locale's data
+  # instead of ending the generation of the locale tables.
+  sed -i 's|my \$xml = load_xml_data_file( "cldr", \$file );|my $xml = load_xml_data_file( "cldr", -e "/usr/share/unicode/cldr$file" ? $file : "$base/common/main/root.xml" );|' \
+    tools/make_unicode
   ./tools/make_unicode >/dev/null
   ./tools/make_requests
   ./tools/make_specfiles
@@ -80,7 +85,8 @@ fi
 if [ $CHECK = 1 ]; then
   log "building dlls/ntdll/ntdll.so only"
   make -j"$(nproc)" dlls/ntdll/ntdll.so >/dev/null
-  if nm -D dlls/ntdll/ntdll.so | grep -q alloc_fs_sel || ! strings dlls/ntdll/ntdll.so | grep -q '^modify_ldt$'; then
+  # The patched library names modify_ldt (in its error message) and no longer has alloc_fs_sel.
+  if grep -qa alloc_fs_sel dlls/ntdll/ntdll.so || ! grep -qa modify_ldt dlls/ntdll/ntdll.so; then
     log "dlls/ntdll/ntdll.so was built without the patch"; exit 1
   fi
   log "check passed: the patch applies and dlls/ntdll/ntdll.so builds"
