@@ -4,7 +4,7 @@
 # layout) with both PE architectures, so it runs 32-bit Windows programs in a
 # 64-bit process without any 32-bit Linux library, plus our patch in
 # scripts/wine-wow64/ that lets it do so without 32-bit system calls. About
-# 55 minutes of make on two cores; needs root for apt; meant for Debian 12.
+# 53 minutes of make on two cores; needs root for apt; meant for Debian 12.
 #   bash scripts/build-wine-wow64.sh [--check] [folder]   (default build/tools)
 # Leaves <folder>/wine-wow64 (bin/wine, bin/wineserver; relocatable) and
 # <folder>/wine-wow64.tar.xz, and prints the VYR3_WINE_WOW64 line to use.
