@@ -9,11 +9,55 @@
 
 #include "RecorderService.h"
 #include "Utf8.h"
+#include "shared/plugin/ServiceExportCall.h"
 
 using BundleConventionsTest = FrameworkTest;
 
 namespace {
 const wchar_t* const kConventions[] = {L"Stdcall", L"Cdecl"};
+
+#if defined(__i386__)
+using ExportCaller = int(__cdecl*)(GetServiceInstanceFn, const wchar_t*, void**);
+
+// How far the stack pointer moved across a call of `caller` (0 when it is
+// where it was): the measure is taken in assembly, where no compiler may
+// mend a moved stack pointer from a frame pointer.
+extern "C" __attribute__((naked, noinline)) int StackShiftAcross(ExportCaller, GetServiceInstanceFn, const wchar_t*,
+                                                                  void**)
+{
+    __asm__(
+        "pushl %ebx\n\t"
+        "movl %esp, %ebx\n\t"
+        "pushl 20(%ebx)\n\t"
+        "pushl 16(%ebx)\n\t"
+        "pushl 12(%ebx)\n\t"
+        "call *8(%ebx)\n\t"
+        "addl $12, %esp\n\t"
+        "movl %esp, %eax\n\t"
+        "subl %ebx, %eax\n\t"
+        "movl %ebx, %esp\n\t"
+        "popl %ebx\n\t"
+        "ret\n\t");
+}
+
+// The same measure across the call a caller makes that takes every export
+// for __stdcall: it leaves the two arguments to the export.
+extern "C" __attribute__((naked, noinline)) int StackShiftAcrossAStdcallCall(GetServiceInstanceFn, const wchar_t*,
+                                                                              void**)
+{
+    __asm__(
+        "pushl %ebx\n\t"
+        "movl %esp, %ebx\n\t"
+        "pushl 16(%ebx)\n\t"
+        "pushl 12(%ebx)\n\t"
+        "call *8(%ebx)\n\t"
+        "movl %esp, %eax\n\t"
+        "subl %ebx, %eax\n\t"
+        "movl %ebx, %esp\n\t"
+        "popl %ebx\n\t"
+        "ret\n\t");
+}
+#endif
 
 std::wstring ConventionBundle(const std::wstring& convention)
 {
@@ -75,3 +119,28 @@ TEST(BundleConventions, AHostsDelegateServesBundlesOfEitherConvention)
         }
     }
 }
+
+#if defined(__i386__)
+TEST(BundleConventions, TheExportCallKeepsTheCallersStackPointer)
+{
+    struct Case {
+        const wchar_t* convention;
+        int shiftAsStdcall;  // what a caller that assumes __stdcall is left with
+    };
+    for (const Case& c : {Case{L"Stdcall", 0}, Case{L"Cdecl", -8}}) {
+        SCOPED_TRACE(Utf8(c.convention));
+        const HMODULE module = ::LoadLibraryW(ConventionBundle(c.convention).c_str());
+        ASSERT_NE(module, nullptr);
+        const auto getService = reinterpret_cast<GetServiceInstanceFn>(
+            reinterpret_cast<void*>(::GetProcAddress(module, kGetServiceInstanceExport)));
+        ASSERT_NE(getService, nullptr);
+        void* service = nullptr;
+        EXPECT_EQ(StackShiftAcross(&CallGetServiceInstance, getService, kBundleServiceId, &service), 0);
+        EXPECT_NE(service, nullptr);
+        EXPECT_EQ(StackShiftAcross(&CallGetServiceInstance, getService, L"no such service", &service), 0);
+        EXPECT_EQ(StackShiftAcrossAStdcallCall(getService, kBundleServiceId, &service), c.shiftAsStdcall)
+            << "the hazard the call helper is for";
+        ::FreeLibrary(module);
+    }
+}
+#endif
