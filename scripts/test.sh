@@ -49,7 +49,7 @@ I686_NOT_RUN=
 probe_i686_wine() {
   local wine=${VYR3_WINE_WOW64:-}
   if [ -z "$wine" ] || [ ! -x "$wine/bin/wine" ]; then
-    I686_NOT_RUN="no WoW64 Wine: set VYR3_WINE_WOW64 to the folder of a Wine built with both PE architectures (bash scripts/build-wine-wow64.sh builds one from Debian's source in about 40 minutes)"
+    I686_NOT_RUN="no WoW64 Wine: set VYR3_WINE_WOW64 to the folder of a Wine built with both PE architectures (bash scripts/build-wine-wow64.sh builds one from Debian's source in about an hour; .ci/run unpacks the one beside the project)"
     return 0
   fi
   wine_environment i686
@@ -59,7 +59,9 @@ probe_i686_wine() {
     "$WINE64" "$BUILD_ROOT/i686/tests/WineProbe.exe" 2>&1 </dev/null) || rc=$?
   WINEPREFIX="$BUILD_ROOT/wine-$(test_prefix_name i686)" "$WINESERVER" -k 2>/dev/null || true
   if [ $rc -ne 0 ]; then
-    I686_NOT_RUN="the Wine in $wine cannot run a 32-bit program on this machine (the probe ended with exit code $rc; WoW64 needs a kernel that runs 32-bit code)"
+    local said
+    said=$(printf '%s\n' "$output" | grep -v '^$' | tail -n1 | cut -c1-160) || true
+    I686_NOT_RUN="the Wine in $wine cannot run a 32-bit program on this machine (the probe ended with exit code $rc${said:+: $said}; WoW64 needs a kernel that lets a 64-bit process run 32-bit code)"
   else
     log "probe: $output"
   fi

@@ -113,17 +113,18 @@ use_wine_prefix() {
   "$WINE64" cmd /c exit >/dev/null 2>&1 </dev/null
 }
 
-# A display of this run's own: the first free number from 90 on, 1280 x 900
-# unless another size is asked for.
+# A display of this run's own, 1280 x 900 unless another size is asked for.
+# Xvfb picks a free number itself and writes it to the descriptor given with
+# -displayfd once it takes connections: it also finds the displays that
+# servers in other mount namespaces hold on the abstract socket, where no
+# lock file or socket file shows here.
 start_xvfb() {  # [WIDTHxHEIGHT]
-  local n=90 size=${1:-1280x900}
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+  local fifo number= size=${1:-1280x900}
+  fifo=$(mktemp -u) && mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   SESSION_PIDS+=($!)
-  local deadline=$((SECONDS + 20))
-  while [ ! -e "/tmp/.X11-unix/X$n" ]; do
-    [ $SECONDS -lt $deadline ] || { log "Xvfb did not start"; return 1; }
-    sleep 0.1
-  done
-  export DISPLAY=":$n"
+  read -r -t 20 number <"$fifo" || true
+  rm -f "$fifo"
+  [ -n "$number" ] || { log "Xvfb did not start"; return 1; }
+  export DISPLAY=":$number"
 }

@@ -29,23 +29,61 @@ ensure_packages() {
   if command -v service >/dev/null; then service nginx stop >/dev/null 2>&1 || true; fi
 }
 
+# The Debian archive this machine installs from, as "URI KEYRING": the first
+# "deb" entry for the release's own suite in its apt sources (deb822 files in
+# sources.list.d first, then one-line entries). Source entries of ours use the
+# same archive, so a machine behind a mirror or a snapshot fetches from there.
+debian_archive() {
+  local codename f
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && { cat "$f"; echo; }
+  done | awk -v suite="$codename" '
+    function flush() {
+      if (enabled != "no" && (" " types " ") ~ / deb / && (" " suites " ") ~ (" " suite " ") && uri != "") {
+        print uri, (key ~ /^\// ? key : "/usr/share/keyrings/debian-archive-keyring.gpg"); found = 1; exit
+      }
+      types = suites = uri = key = enabled = ""
+    }
+    /^[ \t]*#/ { next }
+    /^[ \t]*$/ { flush(); next }
+    { field = tolower($1) }
+    field == "types:" { $1 = ""; types = $0 }
+    field == "suites:" { $1 = ""; suites = $0 }
+    field == "uris:" { uri = $2 }
+    field == "signed-by:" { key = $2 }
+    field == "enabled:" { enabled = tolower($2) }
+    END { if (!found) flush() }' && return 0
+  cat /etc/apt/sources.list.d/*.list /etc/apt/sources.list 2>/dev/null |
+    sed -n 's/^[[:space:]]*deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?//p' |
+    awk -v suite="$codename" '$2 == suite { print $1, "/usr/share/keyrings/debian-archive-keyring.gpg"; exit }'
+}
+
+# Writes a deb-src entry of ours for the given suites of the machine's own
+# archive (again only when it changed) and updates the package lists.
+ensure_deb_src() {  # file suite...
+  local file=$1 archive uri key text
+  shift
+  archive=$(debian_archive)
+  [ -n "$archive" ] || { log "no Debian archive found in the apt sources"; return 1; }
+  read -r uri key <<<"$archive"
+  text="Types: deb-src
+URIs: $uri
+Suites: $*
+Components: main
+Signed-By: $key"
+  [ -f "$file" ] && [ "$(cat "$file")" = "$text" ] && return 0
+  printf '%s\n' "$text" > "$file"
+  apt-get update -qq
+}
+
 # minizip is not packaged for mingw: its sources come from Debian's zlib
 # source package and are compiled by our CMake build.
 ensure_zlib_source() {
   local deps="$ROOT/.deps"
   [ -f "$deps/zlib/contrib/minizip/unzip.c" ] && return 0
   log "fetching Debian's zlib source for minizip"
-  local src=/etc/apt/sources.list.d/vyr3-deb-src.sources
-  if [ ! -f "$src" ]; then
-    cat > "$src" <<'EOS'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOS
-    apt-get update -qq
-  fi
+  ensure_deb_src /etc/apt/sources.list.d/vyr3-deb-src.sources "$(. /etc/os-release && echo "$VERSION_CODENAME")"
   rm -rf "$deps/src" && mkdir -p "$deps/src"
   (cd "$deps/src" && apt-get source -qq zlib >/dev/null 2>&1)
   local dir

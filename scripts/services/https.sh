@@ -54,7 +54,8 @@ start_https() {
   local services="$BUILD_ROOT/services"
   export VYR3_CLIENT_P12_PASSWORD=Kelmor
   export VYR3_TEST_PKI="$BUILD_ROOT/test-pki"
-  if [ ! -f "$VYR3_TEST_PKI/ready" ]; then
+  # Made again when the script that makes it changed.
+  if [ ! -f "$VYR3_TEST_PKI/ready" ] || [ "$ROOT/scripts/services/https/make_pki.sh" -nt "$VYR3_TEST_PKI/ready" ]; then
     log "making the test certificates"
     rm -rf "$VYR3_TEST_PKI"
     bash "$ROOT/scripts/services/https/make_pki.sh" "$VYR3_TEST_PKI" "$VYR3_CLIENT_P12_PASSWORD"

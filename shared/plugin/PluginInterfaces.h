@@ -50,8 +50,11 @@ public:
 
 // The one export of every library of the plug-in system, by the undecorated
 // name "GetServiceInstance" (a .def file keeps it so in 32-bit builds).
-// Calling convention: WINAPI (__stdcall). Returns non-zero and stores the
-// library's static service object only for the library's own service id.
+// Returns non-zero and stores the library's static service object only for
+// the library's own service id. Ours are WINAPI (__stdcall), and a host calls
+// them so. The framework and our hosts call every library's export through
+// CallGetServiceInstance (ServiceExportCall.h), so a bundle whose export is
+// a plain __cdecl function loads too.
 extern "C" typedef int (WINAPI* GetServiceInstanceFn)(const wchar_t* serviceId, void** service);
 
 inline constexpr char kGetServiceInstanceExport[] = "GetServiceInstance";

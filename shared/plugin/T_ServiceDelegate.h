@@ -1,6 +1,7 @@
 #pragma once
 // Loads one library and holds one service object from it.
 #include "PluginInterfaces.h"
+#include "ServiceExportCall.h"
 
 template <class Service>
 class T_ServiceDelegate {
@@ -25,7 +26,7 @@ public:
             reinterpret_cast<void*>(::GetProcAddress(m_module, kGetServiceInstanceExport)));
         if (getService == nullptr) return false;
         void* service = nullptr;
-        if (getService(serviceId, &service) == 0) return false;
+        if (CallGetServiceInstance(getService, serviceId, &service) == 0) return false;
         m_service = static_cast<Service*>(service);
         return true;
     }

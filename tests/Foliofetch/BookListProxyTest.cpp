@@ -14,6 +14,7 @@
 #include "LogWatch.h"
 #include "ScratchFolder.h"
 #include "Waiting.h"
+#include "WineFacts.h"
 
 namespace {
 
@@ -46,6 +47,12 @@ protected:
 };
 
 TEST_P(ListThroughProxy, GoesWhereTheBrowserSettingsSay) {
+    // The cases run in one process, the fixed proxy's first.
+    if (GetParam() == ProxyRoute::BypassListEntry && WinInetKeepsTheFirstProxySettings())
+        GTEST_SKIP() << "Wine " << WineVersion()
+                     << "'s WinINet keeps the proxy settings it read at its first request in this process (those "
+                        "of the FixedProxy case) and never reads this case's bypass list (measured with Wine 10.0; "
+                        "tests/wine/WinInetSettingsCheck.cpp pins it)";
     const BrowserProxySettings settings = Settings();
     ASSERT_TRUE(settings.Written());
     LogWatch proxy(L"VYR3_PROXY_LOG_WIN");

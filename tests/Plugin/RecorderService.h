@@ -4,6 +4,6 @@
 
 class I_PbRecorder : public I_PiPlugin {
 public:
-    // "A" or "B": which library the plug-in lives in.
+    // Which library the plug-in lives in ("A", "B", "Stdcall", "Cdecl").
     virtual const wchar_t* BundleName() = 0;
 };

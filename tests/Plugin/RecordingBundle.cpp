@@ -8,6 +8,7 @@
 
 #include "Journal.h"
 #include "RecorderService.h"
+#include "RecordingBundle.h"
 #include "shared/plugin/ServiceInstance.h"
 #include "shared/plugin/T_BundleTemplate.h"
 #include "shared/plugin/T_PluginTemplate.h"
@@ -79,7 +80,7 @@ private:
 C_Bundle g_bundle;
 }  // namespace
 
-extern "C" int WINAPI GetServiceInstance(const wchar_t* serviceId, void** service)
+int AnswerRecordingBundle(const wchar_t* serviceId, void** service)
 {
     return AnswerServiceInstance<I_PiBundle>(serviceId, service, kBundleServiceId, &g_bundle);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Catalogue.h"
+#include "CopyHold.h"
 #include "InstallFolder.h"
 #include "MessageBoxes.h"
 #include "PenFiles.h"
@@ -405,13 +406,23 @@ TEST_F(UserFlow, PenPulledOutStopsTheRunWithoutAHalfBookAndTheToolGoesOn)
     ASSERT_FALSE(catalogue.AddPlainBook(L"slow", L"数学/Slow", Header("Slow"), BookBytes("Slow", kSlowBook),
                                         Catalogue::Speed::Throttled)
                      .empty());
+    // The copy goes to a name of its own until the book is complete; the
+    // tool is held as it creates it, while the pen is pulled.
+    ASSERT_TRUE(::CreateDirectoryW((pen / L"VYR").c_str(), nullptr));
+    FileCreationWatch penBooks(pen / L"VYR");
+    ASSERT_TRUE(penBooks.IsWatching());
     Start();
 
     Search(L"large");
     Download();
-    // The copy goes to a name of its own until the book is complete.
-    ASSERT_TRUE(WaitUntil(kRunMs, [&] { return SizeOf(pen / L"VYR\\Large.via.part") > 0; }));
-    PullPen();
+    ASSERT_TRUE(penBooks.WaitFor(L"Large.via.part", kRunMs)) << "the copy onto the pen never began";
+    {
+        ProcessHold held(tool.Handle());
+        ASSERT_TRUE(held.Holds());
+        ASSERT_TRUE(FileExists(pen / L"VYR\\Large.via.part")) << "the copy ended before the tool was held";
+        ASSERT_TRUE(drive->Remove());
+    }
+    ASSERT_TRUE(window->SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, letter));
     WaitForRunEnd();
     EXPECT_TRUE(WaitForLog(kPenGone));
     EXPECT_EQ(Names{}, PenBooks());
