@@ -29,8 +29,8 @@ constexpr unsigned long kLogWaitMs = 15000;
 constexpr size_t kRequests = 6;
 
 const char kWineCannotAuthenticate[] =
-    "Wine's WinHTTP (8.0 and 10.0) does not answer a proxy's 407 to CONNECT with the credentials it was given (error 12157, "
-    "measured with WinHttpSetCredentials in a minimal program too): an HTTPS transfer through a proxy that demands "
+    "Wine's WinHTTP does not answer a proxy's 407 to CONNECT with the credentials it was given (error 12157, "
+    "measured on Wine 8.0 with WinHttpSetCredentials in a minimal program too): an HTTPS transfer through a proxy that demands "
     "credentials cannot pass under Wine; on Windows it does";
 
 std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
