@@ -144,8 +144,9 @@ protected:
         return nullptr;
     }
 
-    // A real mouse click on the item's check box.
-    static void ClickCheckBox(HTREEITEM item)
+    // Where a real mouse click lands on the item's check box, in screen
+    // coordinates, with the window in front.
+    static POINT CheckBoxPoint(HTREEITEM item)
     {
         TreeView_EnsureVisible(tree(), item);
         RECT rect = {};
@@ -155,22 +156,44 @@ protected:
         TVHITTESTINFO hit = {};
         hit.pt = point;
         TreeView_HitTest(tree(), &hit);
-        ASSERT_EQ(hit.hItem, item);
-        ASSERT_TRUE(hit.flags & TVHT_ONITEMSTATEICON);
+        EXPECT_EQ(hit.hItem, item);
+        EXPECT_TRUE(hit.flags & TVHT_ONITEMSTATEICON);
         ::ClientToScreen(tree(), &point);
-        // Two clicks within the double-click time would make a double click.
-        static DWORD lastClick = 0;
-        PumpUntil([] { return ::GetTickCount() - lastClick > ::GetDoubleClickTime(); });
-        lastClick = ::GetTickCount();
         ::SetForegroundWindow(window());
         ::SetCursorPos(point.x, point.y);
+        return point;
+    }
+
+    // Real mouse clicks at the cursor, `count` of them at once.
+    static void SendClicks(int count)
+    {
+        std::vector<INPUT> inputs(static_cast<size_t>(count) * 2);
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            inputs[i].type = INPUT_MOUSE;
+            inputs[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+        }
+        ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        // Input carries the time it was sent: the next click is a double
+        // click until the double-click time has passed after this moment.
+        s_lastClick = ::GetTickCount();
+    }
+
+    // A real mouse click on the item's check box, never taken for the
+    // second click of a double click.
+    static void ClickCheckBox(HTREEITEM item)
+    {
+        PumpUntil([] { return ::GetTickCount() - s_lastClick > ::GetDoubleClickTime(); });
+        CheckBoxPoint(item);
         bool before = TreeView_GetCheckState(tree(), item) != 0;
-        INPUT inputs[2] = {};
-        inputs[0].type = inputs[1].type = INPUT_MOUSE;
-        inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        ::SendInput(2, inputs, sizeof(INPUT));
+        SendClicks(1);
         ASSERT_TRUE(PumpUntil([&] { return (TreeView_GetCheckState(tree(), item) != 0) != before; }));
+        Settle();
+    }
+
+    // Pumps until the input sent has been handled and the tree shows its ticks.
+    static void SettleInput()
+    {
+        ASSERT_TRUE(PumpUntil([] { return HIWORD(::GetQueueStatus(QS_INPUT)) == 0; }));
         Settle();
     }
 
@@ -190,9 +213,11 @@ protected:
     }
 
     static C_ToolMainUIDlg* s_dialog;
+    static DWORD s_lastClick;
 };
 
 C_ToolMainUIDlg* MainWindow::s_dialog = nullptr;
+DWORD MainWindow::s_lastClick = 0;
 
 const std::vector<Book> kCatalogue = {
     {L"语文/一年级/春天.bda", L"/books/a1.bda", L"100"},
@@ -288,6 +313,51 @@ TEST_F(MainWindow, TickingAFolderSelectsEveryBookBelowItOnce)
     EXPECT_TRUE(Selection().empty());
     EXPECT_FALSE(TreeView_GetCheckState(tree(), Find(L"秋天.bda")));
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(window(), IDC_DOWNLOAD_BUTTON)));
+}
+
+// The tree control flips a box also on the second click of a double click
+// and on Space, without NM_CLICK: each flip is a tick, and the boxes and the
+// selection agree after every one.
+TEST_F(MainWindow, DoubleClickAndSpaceOnABoxTickLikeAClick)
+{
+    ServeBooks(kCatalogue);
+    auto agree = [](const wchar_t* text, bool selected) {
+        HTREEITEM item = Find(text);
+        EXPECT_EQ(TreeView_GetCheckState(tree(), item) != 0, selected) << Utf8(text);
+    };
+
+    // Two clicks within the double-click time: ticked and unticked again.
+    PumpUntil([] { return ::GetTickCount() - s_lastClick > ::GetDoubleClickTime(); });
+    CheckBoxPoint(Find(L"春天.bda"));
+    SendClicks(2);
+    SettleInput();
+    EXPECT_TRUE(Selection().empty());
+    agree(L"春天.bda", false);
+
+    // Three: ticked, unticked, ticked.
+    PumpUntil([] { return ::GetTickCount() - s_lastClick > ::GetDoubleClickTime(); });
+    CheckBoxPoint(Find(L"一年级"));
+    SendClicks(3);
+    SettleInput();
+    EXPECT_EQ(Selection(), (std::vector<std::wstring>{L"/books/a1.bda", L"/books/a2.bda", L"/books/a4.bda"}));
+    agree(L"一年级", true);
+    agree(L"秋天.bda", true);
+
+    // Space on the selected item.
+    TreeView_SelectItem(tree(), Find(L"加法.bda"));
+    ::SetFocus(tree());
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_SPACE;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, keys, sizeof(INPUT));
+    SettleInput();
+    EXPECT_EQ(Selection().back(), L"/books/m1.bda");
+    agree(L"加法.bda", true);
+    ::SendInput(2, keys, sizeof(INPUT));
+    SettleInput();
+    EXPECT_EQ(Selection().size(), 3u);
+    agree(L"加法.bda", false);
 }
 
 TEST_F(MainWindow, SearchTicksMatchesOnceAndReportsNothingFound)
