@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 #include <string>
@@ -26,6 +27,16 @@ void Pump() { PumpPendingMessages(); }
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = kTimeoutMs)
 {
     return PumpMessagesUntil(done, timeoutMs);
+}
+
+void ClickListButton(HWND window, int listId, int row)
+{
+    QuickListClick click;
+    click.list = ::GetDlgItem(window, listId);
+    click.row = row;
+    click.column = 1;
+    click.onButton = true;
+    ::SendMessageW(window, kQuickListClick, reinterpret_cast<WPARAM>(click.list), reinterpret_cast<LPARAM>(&click));
 }
 
 struct Book {
@@ -142,6 +153,24 @@ protected:
                 if (HTREEITEM found = Find(text, child)) return found;
         }
         return nullptr;
+    }
+
+    // The item at a "/"-separated path of item texts.
+    static HTREEITEM FindPath(const std::wstring& path)
+    {
+        HTREEITEM item = nullptr;
+        HTREEITEM level = TreeView_GetRoot(tree());
+        for (size_t start = 0; start <= path.size();) {
+            size_t end = path.find(L'/', start);
+            if (end == std::wstring::npos) end = path.size();
+            const std::wstring text = path.substr(start, end - start);
+            for (item = level; item != nullptr && ItemText(item) != text; item = TreeView_GetNextSibling(tree(), item)) {
+            }
+            if (item == nullptr) return nullptr;
+            level = TreeView_GetChild(tree(), item);
+            start = end + 1;
+        }
+        return item;
     }
 
     // Where a real mouse click lands on the item's check box, in screen
@@ -360,6 +389,68 @@ TEST_F(MainWindow, DoubleClickAndSpaceOnABoxTickLikeAClick)
     agree(L"加法.bda", false);
 }
 
+// A book that the list names twice, or under two folders: its boxes are
+// ticked wherever it is exactly while it is selected, and the selection
+// holds it once, through clicks on the boxes and the list's "X" buttons.
+TEST_F(MainWindow, ABookListedTwiceOrUnderTwoFoldersIsTickedWhereverItIs)
+{
+    enum Action { kClick, kRemoveRow };
+    struct Step {
+        Action action;
+        const wchar_t* what;  // an item's path, or the server name of a selection row
+        std::vector<std::wstring> selection;
+        std::vector<std::wstring> ticked;  // of the books' items
+    };
+    struct Case {
+        const char* name;
+        std::vector<Book> books;
+        std::vector<std::wstring> bookItems;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"the same line twice",
+         {{L"语文/第一册", L"/s/1", L"1"}, {L"语文/第一册", L"/s/1", L"1"}, {L"语文/第二册", L"/s/2", L"1"}},
+         {L"语文/第一册", L"语文/第二册"},
+         {{kClick, L"语文", {L"/s/1", L"/s/2"}, {L"语文/第一册", L"语文/第二册"}},
+          {kRemoveRow, L"/s/1", {L"/s/2"}, {L"语文/第二册"}},
+          {kClick, L"语文/第一册", {L"/s/2", L"/s/1"}, {L"语文/第一册", L"语文/第二册"}},
+          {kClick, L"语文/第一册", {L"/s/2"}, {L"语文/第二册"}}}},
+        {"one server name under two folders",
+         {{L"语文/一年级/第一册", L"/s/1", L"1"}, {L"精选/第一册", L"/S/1", L"1"}, {L"精选/第二册", L"/s/2", L"1"}},
+         {L"语文/一年级/第一册", L"精选/第一册", L"精选/第二册"},
+         {{kClick, L"精选", {L"/S/1", L"/s/2"}, {L"语文/一年级/第一册", L"精选/第一册", L"精选/第二册"}},
+          {kClick, L"语文/一年级/第一册", {L"/s/2"}, {L"精选/第二册"}},
+          {kClick, L"精选/第一册", {L"/s/2", L"/S/1"}, {L"语文/一年级/第一册", L"精选/第一册", L"精选/第二册"}},
+          {kRemoveRow, L"/S/1", {L"/s/2"}, {L"精选/第二册"}}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SetUp();
+        ServeBooks(test.books);
+        for (const Step& step : test.steps) {
+            SCOPED_TRACE(Utf8(step.what));
+            if (step.action == kClick) {
+                HTREEITEM item = FindPath(step.what);
+                ASSERT_NE(item, nullptr);
+                ClickCheckBox(item);
+            } else {
+                const std::vector<std::wstring> rows = Selection();
+                const auto row = std::find(rows.begin(), rows.end(), step.what);
+                ASSERT_NE(row, rows.end());
+                ClickListButton(window(), IDC_SELECTION_LIST, static_cast<int>(row - rows.begin()));
+                Settle();
+            }
+            EXPECT_EQ(Selection(), step.selection);
+            EXPECT_EQ(ListView_GetItemCount(::GetDlgItem(window(), IDC_SELECTION_LIST)),
+                      static_cast<int>(step.selection.size()));
+            std::vector<std::wstring> ticked;
+            for (const std::wstring& path : test.bookItems)
+                if (TreeView_GetCheckState(tree(), FindPath(path))) ticked.push_back(path);
+            EXPECT_EQ(ticked, step.ticked);
+        }
+    }
+}
+
 TEST_F(MainWindow, SearchTicksMatchesOnceAndReportsNothingFound)
 {
     ServeBooks(kCatalogue);
@@ -506,15 +597,6 @@ private:
     std::thread m_thread;
 };
 
-void ClickListButton(HWND window, int listId, int row)
-{
-    QuickListClick click;
-    click.list = ::GetDlgItem(window, listId);
-    click.row = row;
-    click.column = 1;
-    click.onButton = true;
-    ::SendMessageW(window, kQuickListClick, reinterpret_cast<WPARAM>(click.list), reinterpret_cast<LPARAM>(&click));
-}
 }  // namespace
 
 TEST_F(MainWindow, ReplaceQuestionAnsweredNoDropsTheBooksOnThePen)
