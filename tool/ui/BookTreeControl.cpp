@@ -1,10 +1,16 @@
 #include "tool/ui/BookTreeControl.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 constexpr std::size_t kItemsBetweenLooks = 16;
-// Fewer ticks below one top folder are shown one by one.
-constexpr std::size_t kTicksWorthFolding = 32;
+// Replacing an item (deleting it and inserting it again, drawing off) costs
+// some tree controls (Wine's) about as much as going through this many
+// shown items: measured with 22,000 items, 50 to 120 µs against 0.1 to
+// 0.9 ms per 1,000 shown items.
+constexpr std::size_t kShownItemsPerReplacedItem = 100;
 
 ULONGLONG NowMs() { return ::GetTickCount64(); }
 
@@ -16,6 +22,40 @@ bool SomethingWaits()
     return HIWORD(::GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0;
 }
 
+// Drawing off for a slice: the tree lays itself out once, at the end. Its
+// frame (the column tree) is marked hidden meanwhile, so that nothing of
+// the tree, its scroll bars included, is drawn for each step either; the
+// frame and all in it are drawn once when the slice ends.
+class QuietSlice {
+public:
+    explicit QuietSlice(HWND tree) : m_tree(tree), m_frame(::GetParent(tree))
+    {
+        ::SendMessageW(m_frame, WM_SETREDRAW, FALSE, 0);
+        ::SendMessageW(m_tree, WM_SETREDRAW, FALSE, 0);
+    }
+    ~QuietSlice()
+    {
+        LayOut();
+        ::SendMessageW(m_frame, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(m_frame, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    }
+    QuietSlice(const QuietSlice&) = delete;
+    QuietSlice& operator=(const QuietSlice&) = delete;
+
+    // The tree lays out what the slice changed (before the view is put back).
+    void LayOut()
+    {
+        if (m_laidOut) return;
+        ::SendMessageW(m_tree, WM_SETREDRAW, TRUE, 0);
+        m_laidOut = true;
+    }
+
+private:
+    HWND m_tree;
+    HWND m_frame;
+    bool m_laidOut = false;
+};
+
 } // namespace
 
 void BookTreeControl::Restart(const BookTree& tree)
@@ -25,9 +65,21 @@ void BookTreeControl::Restart(const BookTree& tree)
     m_handles.assign(m_insertCount, nullptr);
     m_items.reserve(m_insertCount);
     m_topOf.resize(m_insertCount);
+    m_topBefore.assign(m_insertCount, BookTree::kNoItem);
+    m_size.assign(m_insertCount, 0);
+    m_waiting.assign(m_insertCount, false);
+    // Items come parent first, and top items in their order.
+    std::size_t lastTop = BookTree::kNoItem;
     for (std::size_t item = 0; item < m_insertCount; ++item) {
         const std::size_t parent = tree.At(item).parent;
-        m_topOf[item] = parent == BookTree::kNoItem ? item : m_topOf[parent];
+        if (parent == BookTree::kNoItem) {
+            m_topOf[item] = item;
+            m_topBefore[item] = lastTop;
+            lastTop = item;
+        } else {
+            m_topOf[item] = m_topOf[parent];
+        }
+        ++m_size[m_topOf[item]];
     }
 }
 
@@ -37,17 +89,26 @@ void BookTreeControl::Clear()
         if (m_handles[item] != nullptr && m_topOf[item] == item) m_leaving.push_back(m_handles[item]);
     m_handles.clear();
     m_topOf.clear();
+    m_topBefore.clear();
+    m_size.clear();
+    m_waiting.clear();
     m_items.clear();
     m_insertCount = 0;
     m_nextInsert = 0;
-    m_pendingTicks.clear();
+    m_ticksByTop.clear();
+    m_topsWithTicks.clear();
 }
 
 void BookTreeControl::ShowTicks(const std::vector<std::size_t>& items)
 {
     // Items not inserted yet go in with the tree's tick.
-    for (std::size_t item : items)
-        if (item < m_nextInsert) m_pendingTicks.push_back(item);
+    for (std::size_t item : items) {
+        if (item >= m_nextInsert || m_waiting[item]) continue;
+        m_waiting[item] = true;
+        std::vector<std::size_t>& waiting = m_ticksByTop[m_topOf[item]];
+        if (waiting.empty()) m_topsWithTicks.push_back(m_topOf[item]);
+        waiting.push_back(item);
+    }
 }
 
 void BookTreeControl::ShowTickNow(const BookTree& tree, std::size_t item)
@@ -57,63 +118,145 @@ void BookTreeControl::ShowTickNow(const BookTree& tree, std::size_t item)
 
 bool BookTreeControl::Work(const BookTree& tree, DWORD budgetMs)
 {
-    const ULONGLONG end = NowMs() + budgetMs;
+    // A slice works at least about as long as the control took to lay out
+    // and draw after the last one, so that this does not outweigh the work
+    // (at most four budgets: the window answers in between).
+    const DWORD sliceMs = std::min(4 * budgetMs, std::max(budgetMs, 2 * m_layoutMs));
+    const ULONGLONG end = NowMs() + sliceMs;
+    ULONGLONG layoutMs = 0;
     if (!m_leaving.empty() || m_nextInsert < m_insertCount) {
-        // The control lays out and paints once per slice, not once per item.
-        ::SendMessageW(m_tree, WM_SETREDRAW, FALSE, 0);
-        do {
-            if (!m_leaving.empty()) {
-                TreeView_DeleteItem(m_tree, m_leaving.front());
-                m_leaving.pop_front();
-            }
-            for (std::size_t i = 0; i < kItemsBetweenLooks && m_leaving.empty() && m_nextInsert < m_insertCount; ++i)
-                Insert(tree, m_nextInsert++);
-        } while ((!m_leaving.empty() || m_nextInsert < m_insertCount) && NowMs() < end && !SomethingWaits());
-        ::SendMessageW(m_tree, WM_SETREDRAW, TRUE, 0);
-        ::RedrawWindow(m_tree, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
+        ULONGLONG worked = 0;
+        {
+            // The control lays out and draws once per slice, not once per item.
+            QuietSlice quiet(m_tree);
+            do {
+                if (!m_leaving.empty()) {
+                    TreeView_DeleteItem(m_tree, m_leaving.front());
+                    m_leaving.pop_front();
+                    ++m_effort.itemSteps;
+                }
+                for (std::size_t i = 0; i < kItemsBetweenLooks && m_leaving.empty() && m_nextInsert < m_insertCount;
+                     ++i) {
+                    // Every item with children shows them, as if expanded after each was added.
+                    const std::size_t item = m_nextInsert++;
+                    Insert(tree, item, TVI_LAST, !tree.At(item).children.empty());
+                }
+            } while ((!m_leaving.empty() || m_nextInsert < m_insertCount) && NowMs() < end && !SomethingWaits());
+            worked = NowMs();
+        }
+        layoutMs += NowMs() - worked;
     }
-    // At least one step per slice, however busy the queue.
-    for (bool first = true; m_leaving.empty() && m_nextInsert == m_insertCount && !m_pendingTicks.empty() &&
-                            (first || (NowMs() < end && !SomethingWaits()));
-         first = false) {
-        if (m_pendingTicks.size() >= kTicksWorthFolding && ShowTicksFolded(tree)) continue;
-        const std::size_t item = m_pendingTicks.back();
-        m_pendingTicks.pop_back();
-        SetTick(item, tree.At(item).checked);
+    if (m_leaving.empty() && m_nextInsert == m_insertCount && !m_topsWithTicks.empty()) {
+        ULONGLONG worked = 0;
+        {
+            const View view{TreeView_GetFirstVisible(m_tree), TreeView_GetSelection(m_tree)};
+            QuietSlice quiet(m_tree);
+            // At least one top folder per slice, however busy the queue.
+            do {
+                const std::size_t top = m_topsWithTicks.front();
+                m_topsWithTicks.pop_front();
+                ShowTicksOfTop(tree, top, view, end);
+            } while (!m_topsWithTicks.empty() && NowMs() < end && !SomethingWaits());
+            worked = NowMs();
+            quiet.LayOut();
+            // A fold, or a first top folder replaced, moves the view; it goes back.
+            if (view.selected != nullptr && TreeView_GetSelection(m_tree) != view.selected)
+                TreeView_SelectItem(m_tree, view.selected);
+            if (view.firstShown != nullptr && TreeView_GetFirstVisible(m_tree) != view.firstShown)
+                TreeView_SelectSetFirstVisible(m_tree, view.firstShown);
+        }
+        layoutMs += NowMs() - worked;
     }
+    m_layoutMs = static_cast<DWORD>(std::min<ULONGLONG>(layoutMs, 4 * budgetMs));
     return Busy();
 }
 
-bool BookTreeControl::ShowTicksFolded(const BookTree& tree)
+// Costs in items gone through: one by one, each tick of a shown item goes
+// through every shown item; folded, the fold and the unfold do (and the
+// top item's own tick, which stays in sight); replaced, each item of the
+// top folder costs a fixed amount. The cheapest way is taken; the items
+// that hold the view are never replaced. Ticks one by one or folded stop
+// at the slice's end, and the rest waits for the next slice.
+void BookTreeControl::ShowTicksOfTop(const BookTree& tree, std::size_t top, const View& view, ULONGLONG end)
 {
-    std::unordered_map<std::size_t, std::size_t> perTop;
-    std::size_t top = BookTree::kNoItem;
-    for (std::size_t item : m_pendingTicks) {
-        const std::size_t count = ++perTop[m_topOf[item]];
-        if (top == BookTree::kNoItem || count > perTop[top]) top = m_topOf[item];
+    std::vector<std::size_t>& items = m_ticksByTop[top];
+    const std::size_t shown = m_nextInsert;
+    const bool hasChildren = !tree.At(top).children.empty();
+    const bool open = hasChildren && Expanded(top);
+    const bool topTicked = m_waiting[top];
+    const std::size_t oneByOne = (open ? items.size() : (topTicked ? 1 : 0)) * shown;
+    const std::size_t folded = open ? (2 + (topTicked ? 1 : 0)) * shown : SIZE_MAX;
+    const std::size_t replaced = Holds(top, view.firstShown) || Holds(top, view.selected)
+                                     ? SIZE_MAX
+                                     : m_size[top] * kShownItemsPerReplacedItem;
+    if (replaced < oneByOne && replaced < folded) {
+        for (std::size_t item : items) m_waiting[item] = false;
+        m_ticksByTop.erase(top);
+        ReplaceTop(tree, top);
+        return;
     }
-    if (perTop[top] < kTicksWorthFolding) return false;
-
+    const bool fold = folded < oneByOne;
     HTREEITEM folder = m_handles[top];
-    HTREEITEM firstShown = TreeView_GetFirstVisible(m_tree);
-    HTREEITEM selected = TreeView_GetSelection(m_tree);
-    const bool open = (TreeView_GetItemState(m_tree, folder, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
-    ::SendMessageW(m_tree, WM_SETREDRAW, FALSE, 0);
-    if (open) TreeView_Expand(m_tree, folder, TVE_COLLAPSE);
-    std::vector<std::size_t> others;
-    for (std::size_t item : m_pendingTicks) {
-        if (m_topOf[item] == top)
+    if (fold) TreeView_Expand(m_tree, folder, TVE_COLLAPSE);
+    const std::size_t before = items.size();
+    do {
+        for (std::size_t i = 0; i < kItemsBetweenLooks && !items.empty(); ++i) {
+            const std::size_t item = items.back();
+            items.pop_back();
+            m_waiting[item] = false;
             SetTick(item, tree.At(item).checked);
-        else
-            others.push_back(item);
+        }
+    } while (!items.empty() && NowMs() < end);
+    if (fold) TreeView_Expand(m_tree, folder, TVE_EXPAND);
+    m_effort.itemSteps += before - items.size();
+    m_effort.wholeTreeSteps += fold ? folded : (open ? before - items.size() : (topTicked ? 1 : 0)) * shown;
+    if (items.empty())
+        m_ticksByTop.erase(top);
+    else
+        m_topsWithTicks.push_front(top);
+}
+
+// The top folder and everything below it go out and in again, with the
+// tree's ticks and each folder open or folded as it was.
+void BookTreeControl::ReplaceTop(const BookTree& tree, std::size_t top)
+{
+    std::vector<std::size_t> order;
+    order.reserve(m_size[top]);
+    m_walk.assign(1, top);
+    while (!m_walk.empty()) {
+        const std::size_t item = m_walk.back();
+        m_walk.pop_back();
+        order.push_back(item);
+        const std::vector<std::size_t>& children = tree.At(item).children;
+        m_walk.insert(m_walk.end(), children.rbegin(), children.rend());
     }
-    m_pendingTicks.swap(others);
-    if (open) TreeView_Expand(m_tree, folder, TVE_EXPAND);
-    if (selected != nullptr && TreeView_GetSelection(m_tree) != selected) TreeView_SelectItem(m_tree, selected);
-    if (firstShown != nullptr) TreeView_SelectSetFirstVisible(m_tree, firstShown);
-    ::SendMessageW(m_tree, WM_SETREDRAW, TRUE, 0);
-    ::RedrawWindow(m_tree, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
-    return true;
+    std::vector<bool> expanded(order.size(), false);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (!tree.At(order[i]).children.empty()) expanded[i] = Expanded(order[i]);
+
+    const std::size_t before = m_topBefore[top];
+    HTREEITEM after = before == BookTree::kNoItem ? TVI_FIRST : m_handles[before];
+    TreeView_DeleteItem(m_tree, m_handles[top]);
+    for (std::size_t item : order) m_items.erase(m_handles[item]);
+    for (std::size_t i = 0; i < order.size(); ++i) Insert(tree, order[i], i == 0 ? after : TVI_LAST, expanded[i]);
+    m_effort.itemSteps += order.size();
+}
+
+bool BookTreeControl::Expanded(std::size_t item)
+{
+    ++m_effort.itemSteps;
+    return (TreeView_GetItemState(m_tree, m_handles[item], TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
+
+bool BookTreeControl::Holds(std::size_t top, HTREEITEM handle) const
+{
+    const std::size_t item = ItemOf(handle);
+    return item != BookTree::kNoItem && m_topOf[item] == top;
+}
+
+HTREEITEM BookTreeControl::HandleOf(std::size_t item) const
+{
+    return item < m_nextInsert ? m_handles[item] : nullptr;
 }
 
 std::size_t BookTreeControl::ItemOf(HTREEITEM handle) const
@@ -122,21 +265,21 @@ std::size_t BookTreeControl::ItemOf(HTREEITEM handle) const
     return found == m_items.end() ? BookTree::kNoItem : found->second;
 }
 
-void BookTreeControl::Insert(const BookTree& tree, std::size_t item)
+void BookTreeControl::Insert(const BookTree& tree, std::size_t item, HTREEITEM after, bool expanded)
 {
     const BookTree::Item& data = tree.At(item);
     TVINSERTSTRUCTW insert = {};
     insert.hParent = data.parent == BookTree::kNoItem ? TVI_ROOT : m_handles[data.parent];
-    insert.hInsertAfter = TVI_LAST;
+    insert.hInsertAfter = after;
     insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE;
     insert.item.pszText = const_cast<wchar_t*>(data.text.c_str());
     insert.item.lParam = reinterpret_cast<LPARAM>(data.record);
-    // Every item with children shows them, as if expanded after each was added.
-    insert.item.state = INDEXTOSTATEIMAGEMASK(data.checked ? 2 : 1) | (data.children.empty() ? 0 : TVIS_EXPANDED);
+    insert.item.state = INDEXTOSTATEIMAGEMASK(data.checked ? 2 : 1) | (expanded ? TVIS_EXPANDED : 0);
     insert.item.stateMask = TVIS_STATEIMAGEMASK | TVIS_EXPANDED;
     HTREEITEM handle = TreeView_InsertItem(m_tree, &insert);
     m_handles[item] = handle;
     m_items.emplace(handle, item);
+    ++m_effort.itemSteps;
 }
 
 void BookTreeControl::SetTick(std::size_t item, bool checked)
