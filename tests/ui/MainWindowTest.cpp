@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <string>
@@ -14,6 +15,7 @@
 #include "MessageBoxes.h"
 #include "Utf8.h"
 #include "WindowInput.h"
+#include "shared/win/UniqueHandle.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/engine/WorkMessages.h"
 #include "tool/ui/C_ToolMainUIDlg.h"
@@ -38,6 +40,45 @@ void ClickListButton(HWND window, int listId, int row)
     click.onButton = true;
     ::SendMessageW(window, kQuickListClick, reinterpret_cast<WPARAM>(click.list), reinterpret_cast<LPARAM>(&click));
 }
+
+// Asks a window every 20 ms, from a thread of its own, to answer WM_NULL
+// and keeps the longest wait for an answer.
+class AnswerWatch {
+public:
+    explicit AnswerWatch(HWND window)
+        : m_window(window), m_thread([this] {
+              while (::WaitForSingleObject(m_stop.get(), 20) == WAIT_TIMEOUT) {
+                  const ULONGLONG sent = ::GetTickCount64();
+                  DWORD_PTR result = 0;
+                  ::SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &result);
+                  const ULONGLONG waited = ::GetTickCount64() - sent;
+                  if (waited > m_longestMs) m_longestMs = waited;
+              }
+              m_done = true;
+          })
+    {
+    }
+    ~AnswerWatch() { Stop(); }
+    AnswerWatch(const AnswerWatch&) = delete;
+    AnswerWatch& operator=(const AnswerWatch&) = delete;
+
+    // The longest wait so far, in ms. Call on the window's thread, which
+    // answers the last ask while the watch ends.
+    ULONGLONG Stop()
+    {
+        ::SetEvent(m_stop.get());
+        PumpMessagesUntil([this] { return m_done.load(); }, 150000);
+        if (m_thread.joinable()) m_thread.join();
+        return m_longestMs;
+    }
+
+private:
+    HWND m_window;
+    UniqueKernelHandle m_stop{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<ULONGLONG> m_longestMs{0};
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
 
 struct Book {
     const wchar_t* displayPath;
@@ -303,6 +344,79 @@ TEST_F(MainWindow, ThousandsOfTicksReachEveryBoxAndTheSelection)
     for (HTREEITEM item = TreeView_GetChild(tree(), Find(L"科目0")); item != nullptr;
          item = TreeView_GetNextSibling(tree(), item))
         EXPECT_FALSE(TreeView_GetCheckState(tree(), item));
+}
+
+// A storm of ticks over 2,000 top folders of 10 books: searches that tick
+// and untick every book, clicks on folders and an "X" button, each before
+// the boxes of the last have been shown. Every box and the selection end
+// as the last actions say, and the window answers throughout.
+TEST_F(MainWindow, TickStormOverTwoThousandFoldersEndsRightAndTheWindowAnswers)
+{
+    C_FileDataMgr& list = context().Store().serverList;
+    list.Clear();
+    for (int n = 0; n < 20000; ++n) {
+        C_FileData& record = list.AddNew();
+        record.SetDisplayPath(L"书架" + std::to_wstring(n / 10) + L"/课文" + std::to_wstring(n));
+        record.SetServerName(L"/b" + std::to_wstring(n));
+        record.SetSizeText(L"1");
+    }
+    Status(kStatusBookListDone);
+    ASSERT_EQ(TreeView_GetCount(tree()), 22000u);
+
+    AnswerWatch watch(window());
+    auto act = [](const std::function<void()>& action) {
+        action();
+        Pump();
+    };
+    auto search = [](const wchar_t* text) {
+        ::SetWindowTextW(::GetDlgItem(window(), IDC_SEARCH_EDIT), text);
+        ::SendMessageW(::GetDlgItem(window(), IDC_SEARCH_BUTTON), BM_CLICK, 0, 0);
+    };
+    auto click = [](const wchar_t* folder) {
+        CheckBoxPoint(FindPath(folder));
+        SendClicks(1);
+    };
+    for (int round = 0; round < 3; ++round) {
+        act([&] { search(L"课文"); });
+        act([&] { search(L"没有这本书"); });
+    }
+    act([&] { search(L"课文"); });
+    act([&] { click(L"书架0"); });
+    act([&] { click(L"书架1"); });
+    act([&] { click(L"书架0"); });  // its ten books leave the selection
+    ASSERT_TRUE(PumpUntil([] { return HIWORD(::GetQueueStatus(QS_INPUT)) == 0; }));
+    ASSERT_EQ(Selection().front(), L"/b10");
+    act([&] { ClickListButton(window(), IDC_SELECTION_LIST, 0); });
+    act([&] { search(L"课文2"); });
+    act([&] { click(L"书架0"); });
+    SettleInput();
+    const ULONGLONG longestAnswerMs = watch.Stop();
+
+    // Books 2, 20-29, 200-299 and 2000-2999 found, then the first folder's.
+    std::vector<std::wstring> expected;
+    std::vector<bool> selected(20000, false);
+    for (int n = 0; n < 20000; ++n) {
+        if (std::to_wstring(n).front() == L'2' && n < 3000) expected.push_back(L"/b" + std::to_wstring(n));
+    }
+    for (int n = 0; n < 10; ++n)
+        if (n != 2) expected.push_back(L"/b" + std::to_wstring(n));
+    for (const std::wstring& name : expected) selected[std::stoi(name.substr(2))] = true;
+    EXPECT_EQ(Selection(), expected);
+    EXPECT_EQ(ListView_GetItemCount(::GetDlgItem(window(), IDC_SELECTION_LIST)), static_cast<int>(expected.size()));
+
+    size_t wrong = 0;
+    size_t seen = 0;
+    for (HTREEITEM folder = TreeView_GetRoot(tree()); folder != nullptr; folder = TreeView_GetNextSibling(tree(), folder)) {
+        ++seen;
+        wrong += (TreeView_GetCheckState(tree(), folder) != 0) != (ItemText(folder) == L"书架0");
+        for (HTREEITEM book = TreeView_GetChild(tree(), folder); book != nullptr; book = TreeView_GetNextSibling(tree(), book)) {
+            ++seen;
+            wrong += (TreeView_GetCheckState(tree(), book) != 0) != selected[std::stoi(ItemText(book).substr(2))];
+        }
+    }
+    EXPECT_EQ(seen, 22000u);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_LT(longestAnswerMs, 2000u) << "the longest wait for an answer to WM_NULL";
 }
 
 // A new list or the pen's going while the tree still fills, and a search
