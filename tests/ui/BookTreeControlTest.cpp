@@ -71,10 +71,10 @@ const Shape kShapes[] = {
 
 void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
 
-// Work of the control per item of the tree, at most, for any change of
-// ticks: a few steps per item, plus two passes over the shown items for
-// each top folder that is folded for the moment, which is done only where
-// it costs less than replacing the folder's items (about 100 steps each).
+// Work of the control per item of the tree, at most, for a change of
+// every tick: a few steps per item, plus three passes over the shown items
+// for each top folder folded for the moment (which is done only for top
+// folders of more than 70 items, where it costs less than replacing them).
 constexpr std::size_t kStepsPerItem = 120;
 // And per click, at most: three passes over the shown items (fold, tick of
 // the folder, unfold) and a step for each item it changes.

@@ -6,11 +6,18 @@
 namespace {
 
 constexpr std::size_t kItemsBetweenLooks = 16;
-// Replacing an item (deleting it and inserting it again, drawing off) costs
-// some tree controls (Wine's) about as much as going through this many
-// shown items: measured with 22,000 items, 50 to 120 µs against 0.1 to
-// 0.9 ms per 1,000 shown items.
-constexpr std::size_t kShownItemsPerReplacedItem = 100;
+
+// What showing ticks costs some tree controls (Wine's), in thirtieths of a
+// pass over every shown item, measured with 22,000 items shown and
+// drawing off: a tick of a shown item is such a pass (0.25 to 0.7 ms), a
+// fold and an unfold of a top folder about seven (1.4 to 5.8 ms), a tick
+// below a folded folder a thirtieth (a look-up of the item among all,
+// 15 µs), and replacing an item about a tenth (11 to 50 µs). Each of these
+// grows with the items in the control, so their ratios hold for any tree.
+constexpr std::size_t kShownTickCost = 30;
+constexpr std::size_t kFoldCost = 210;
+constexpr std::size_t kFoldedTickCost = 1;
+constexpr std::size_t kReplaceCost = 3;
 
 ULONGLONG NowMs() { return ::GetTickCount64(); }
 
@@ -171,12 +178,11 @@ bool BookTreeControl::Work(const BookTree& tree, DWORD budgetMs)
     return Busy();
 }
 
-// Costs in items gone through: one by one, each tick of a shown item goes
-// through every shown item; folded, the fold and the unfold do (and the
-// top item's own tick, which stays in sight); replaced, each item of the
-// top folder costs a fixed amount. The cheapest way is taken; the items
-// that hold the view are never replaced. Ticks one by one or folded stop
-// at the slice's end, and the rest waits for the next slice.
+// The ticks are shown one by one, with the top folder folded for the
+// moment (its own tick stays in sight), or by replacing the top folder's
+// items, whichever costs least; the items that hold the view are never
+// replaced. Ticks one by one or folded stop at the slice's end, and the
+// rest waits for the next slice.
 void BookTreeControl::ShowTicksOfTop(const BookTree& tree, std::size_t top, const View& view, ULONGLONG end)
 {
     std::vector<std::size_t>& items = m_ticksByTop[top];
@@ -184,11 +190,12 @@ void BookTreeControl::ShowTicksOfTop(const BookTree& tree, std::size_t top, cons
     const bool hasChildren = !tree.At(top).children.empty();
     const bool open = hasChildren && Expanded(top);
     const bool topTicked = m_waiting[top];
-    const std::size_t oneByOne = (open ? items.size() : (topTicked ? 1 : 0)) * shown;
-    const std::size_t folded = open ? (2 + (topTicked ? 1 : 0)) * shown : SIZE_MAX;
-    const std::size_t replaced = Holds(top, view.firstShown) || Holds(top, view.selected)
-                                     ? SIZE_MAX
-                                     : m_size[top] * kShownItemsPerReplacedItem;
+    const std::size_t inSight = open ? items.size() : (topTicked ? 1 : 0);
+    const std::size_t oneByOne = inSight * kShownTickCost + (items.size() - inSight) * kFoldedTickCost;
+    const std::size_t folded =
+        open ? kFoldCost + (topTicked ? kShownTickCost : 0) + items.size() * kFoldedTickCost : SIZE_MAX;
+    const std::size_t replaced =
+        Holds(top, view.firstShown) || Holds(top, view.selected) ? SIZE_MAX : m_size[top] * kReplaceCost;
     if (replaced < oneByOne && replaced < folded) {
         for (std::size_t item : items) m_waiting[item] = false;
         m_ticksByTop.erase(top);
@@ -208,8 +215,10 @@ void BookTreeControl::ShowTicksOfTop(const BookTree& tree, std::size_t top, cons
         }
     } while (!items.empty() && NowMs() < end);
     if (fold) TreeView_Expand(m_tree, folder, TVE_EXPAND);
-    m_effort.itemSteps += before - items.size();
-    m_effort.wholeTreeSteps += fold ? folded : (open ? before - items.size() : (topTicked ? 1 : 0)) * shown;
+    // A fold and an unfold, and each tick in sight, go through the shown items.
+    const std::size_t ticked = before - items.size();
+    m_effort.itemSteps += ticked;
+    m_effort.wholeTreeSteps += (fold ? 2 + (topTicked ? 1 : 0) : (open ? ticked : (topTicked ? 1 : 0))) * shown;
     if (items.empty())
         m_ticksByTop.erase(top);
     else
