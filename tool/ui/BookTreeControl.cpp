@@ -125,56 +125,39 @@ void BookTreeControl::ShowTickNow(const BookTree& tree, std::size_t item)
 
 bool BookTreeControl::Work(const BookTree& tree, DWORD budgetMs)
 {
-    // A slice works at least about as long as the control took to lay out
-    // and draw after the last one, so that this does not outweigh the work
-    // (at most four budgets: the window answers in between).
-    const DWORD sliceMs = std::min(4 * budgetMs, std::max(budgetMs, 2 * m_layoutMs));
-    const ULONGLONG end = NowMs() + sliceMs;
-    ULONGLONG layoutMs = 0;
+    const ULONGLONG end = NowMs() + budgetMs;
     if (!m_leaving.empty() || m_nextInsert < m_insertCount) {
-        ULONGLONG worked = 0;
-        {
-            // The control lays out and draws once per slice, not once per item.
-            QuietSlice quiet(m_tree);
-            do {
-                if (!m_leaving.empty()) {
-                    TreeView_DeleteItem(m_tree, m_leaving.front());
-                    m_leaving.pop_front();
-                    ++m_effort.itemSteps;
-                }
-                for (std::size_t i = 0; i < kItemsBetweenLooks && m_leaving.empty() && m_nextInsert < m_insertCount;
-                     ++i) {
-                    // Every item with children shows them, as if expanded after each was added.
-                    const std::size_t item = m_nextInsert++;
-                    Insert(tree, item, TVI_LAST, !tree.At(item).children.empty());
-                }
-            } while ((!m_leaving.empty() || m_nextInsert < m_insertCount) && NowMs() < end && !SomethingWaits());
-            worked = NowMs();
-        }
-        layoutMs += NowMs() - worked;
+        // The control lays out and draws once per slice, not once per item.
+        QuietSlice quiet(m_tree);
+        do {
+            if (!m_leaving.empty()) {
+                TreeView_DeleteItem(m_tree, m_leaving.front());
+                m_leaving.pop_front();
+                ++m_effort.itemSteps;
+            }
+            for (std::size_t i = 0; i < kItemsBetweenLooks && m_leaving.empty() && m_nextInsert < m_insertCount; ++i) {
+                // Every item with children shows them, as if expanded after each was added.
+                const std::size_t item = m_nextInsert++;
+                Insert(tree, item, TVI_LAST, !tree.At(item).children.empty());
+            }
+        } while ((!m_leaving.empty() || m_nextInsert < m_insertCount) && NowMs() < end && !SomethingWaits());
     }
     if (m_leaving.empty() && m_nextInsert == m_insertCount && !m_topsWithTicks.empty()) {
-        ULONGLONG worked = 0;
-        {
-            const View view{TreeView_GetFirstVisible(m_tree), TreeView_GetSelection(m_tree)};
-            QuietSlice quiet(m_tree);
-            // At least one top folder per slice, however busy the queue.
-            do {
-                const std::size_t top = m_topsWithTicks.front();
-                m_topsWithTicks.pop_front();
-                ShowTicksOfTop(tree, top, view, end);
-            } while (!m_topsWithTicks.empty() && NowMs() < end && !SomethingWaits());
-            worked = NowMs();
-            quiet.LayOut();
-            // A fold, or a first top folder replaced, moves the view; it goes back.
-            if (view.selected != nullptr && TreeView_GetSelection(m_tree) != view.selected)
-                TreeView_SelectItem(m_tree, view.selected);
-            if (view.firstShown != nullptr && TreeView_GetFirstVisible(m_tree) != view.firstShown)
-                TreeView_SelectSetFirstVisible(m_tree, view.firstShown);
-        }
-        layoutMs += NowMs() - worked;
+        const View view{TreeView_GetFirstVisible(m_tree), TreeView_GetSelection(m_tree)};
+        QuietSlice quiet(m_tree);
+        // At least one top folder per slice, however busy the queue.
+        do {
+            const std::size_t top = m_topsWithTicks.front();
+            m_topsWithTicks.pop_front();
+            ShowTicksOfTop(tree, top, view, end);
+        } while (!m_topsWithTicks.empty() && NowMs() < end && !SomethingWaits());
+        quiet.LayOut();
+        // A fold, or a first top folder replaced, moves the view; it goes back.
+        if (view.selected != nullptr && TreeView_GetSelection(m_tree) != view.selected)
+            TreeView_SelectItem(m_tree, view.selected);
+        if (view.firstShown != nullptr && TreeView_GetFirstVisible(m_tree) != view.firstShown)
+            TreeView_SelectSetFirstVisible(m_tree, view.firstShown);
     }
-    m_layoutMs = static_cast<DWORD>(std::min<ULONGLONG>(layoutMs, 4 * budgetMs));
     return Busy();
 }
 

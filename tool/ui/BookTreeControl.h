@@ -50,9 +50,8 @@ public:
     void ShowTickNow(const BookTree& tree, std::size_t item);
 
     bool Busy() const { return !m_leaving.empty() || m_nextInsert < m_insertCount || !m_topsWithTicks.empty(); }
-    // Does the work for about `budgetMs` (longer, up to four times, while
-    // the control's layout after each slice takes long), less when input
-    // waits; true while work remains.
+    // Does the work for about `budgetMs`, less when input waits; true
+    // while work remains.
     bool Work(const BookTree& tree, DWORD budgetMs);
 
     // The tree's item of a control item; BookTree::kNoItem for none.
@@ -97,6 +96,5 @@ private:
     std::unordered_map<std::size_t, std::vector<std::size_t>> m_ticksByTop;
     std::deque<std::size_t> m_topsWithTicks;
     std::vector<std::size_t> m_walk;  // room for walking a subtree
-    DWORD m_layoutMs = 0;  // how long the last slice's layout took
     Effort m_effort;
 };
