@@ -8,6 +8,7 @@
 # the book of the installation figures; BENCH_LARGE_MB (default 1024) the
 # larger book of the memory figure. About 20 minutes with the defaults here
 # (the 1 GiB book alone takes several); BENCH_LARGE_MB=512 shortens it.
+# BENCH_WINDOW_ONLY=1 measures only the main window's figures (a few minutes).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 # A build tree of its own, so timing never waits for or disturbs the tests'.
@@ -17,6 +18,7 @@ source "$ROOT/scripts/lib/build.sh"
 source "$ROOT/scripts/lib/session.sh"
 
 RUNS=${BENCH_RUNS:-3}
+WINDOW_ONLY=${BENCH_WINDOW_ONLY:-0}
 LARGE_MB=${BENCH_LARGE_MB:-1024}
 BOOK_MB=${BENCH_BOOK_MB:-200}
 SMALL_MB=20
@@ -64,15 +66,19 @@ make_book() {  # name, data size in MiB
 }
 
 log "making the book files"
-make_book big "$BOOK_MB"
-make_book small "$SMALL_MB"
-make_book large "$LARGE_MB"
+if [ "$WINDOW_ONLY" != 1 ]; then
+  make_book big "$BOOK_MB"
+  make_book small "$SMALL_MB"
+  make_book large "$LARGE_MB"
+fi
 make_book step "$STEP_MB"
 python3 - "$FIXTURES" "$LIST_BOOKS" "$RUNS" "$STEP_MB" <<'EOF'
 import os, sys, zipfile
 folder, books, runs, window_mb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 # The zipped book holds the plain book's two files, deflated.
 for kind in ("bhd", "bda"):
+    if not os.path.exists(os.path.join(folder, f"big.{kind}")):
+        continue
     with zipfile.ZipFile(os.path.join(folder, f"zbig.{kind}.zip"), "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
         z.write(os.path.join(folder, f"big.{kind}"), f"Big.{kind}")
 # Subjects, grades, units and books: 10 x 10 x 20 x 10 lines.
@@ -106,7 +112,7 @@ run_bench() {  # label, program, arguments...
 }
 
 BOOK_SIZE=$((700 + (BOOK_MB << 20)))
-for run in $(seq "$RUNS"); do
+[ "$WINDOW_ONLY" = 1 ] || for run in $(seq "$RUNS"); do
   log "book installation, run $run of $RUNS"
   # Tool and yardstick alternate, so both see the same machine.
   run_bench tool_plain ToolInstallBench bench/big "$BOOK_SIZE" Big
@@ -118,11 +124,13 @@ for run in $(seq "$RUNS"); do
   run_bench pull PenPullBench "$(https_windows_path "$FIXTURES/big.bda")" 1
 done
 
-log "peak memory: ${SMALL_MB} MiB and ${LARGE_MB} MiB books"
-run_bench mem_small ToolInstallBench bench/small $((700 + (SMALL_MB << 20))) Small
-run_bench mem_large ToolInstallBench bench/large $((700 + (LARGE_MB << 20))) Large
+if [ "$WINDOW_ONLY" != 1 ]; then
+  log "peak memory: ${SMALL_MB} MiB and ${LARGE_MB} MiB books"
+  run_bench mem_small ToolInstallBench bench/small $((700 + (SMALL_MB << 20))) Small
+  run_bench mem_large ToolInstallBench bench/large $((700 + (LARGE_MB << 20))) Large
+fi
 
-log "main window: book list, download and device scan"
+log "main window: book list, download, device scan and ticks"
 run_bench window MainWindowBench "$RUNS"
 
 RESULTS="$BUILD_ROOT/results.md"
@@ -145,32 +153,35 @@ rows = []
 def row(figure, value, note=""):
     rows.append((figure, value, note))
 
-for kind, title, after in (("plain", "plain book", "copy"), ("zip", "zipped book", "unpack and copy")):
+# The figures of a window-only run stand alone.
+window_only = ("tool_plain", "seconds") not in values
+for kind, title, after in () if window_only else (("plain", "plain book", "copy"), ("zip", "zipped book", "unpack and copy")):
     tool, base = med(f"tool_{kind}", "seconds"), med(f"base_{kind}", "seconds")
     row(f"Install {book_mb} MiB {title}: tool", f"{tool:.2f} s ({book_mb / tool:.1f} MiB/s)",
         f"transfer {med(f'tool_{kind}', 'transfer_seconds'):.2f} s, then {after}")
     row(f"Install {book_mb} MiB {title}: yardstick", f"{base:.2f} s ({book_mb / base:.1f} MiB/s)",
         f"transfer {med(f'base_{kind}', 'transfer_seconds'):.2f} s, CopyFileW {med(f'base_{kind}', 'copy_seconds'):.2f} s")
     row(f"Install {book_mb} MiB {title}: ratio tool / yardstick", f"{tool / base:.2f}")
-for kib in (1024, 512, 256, 64, 4):
+for kib in () if window_only else (1024, 512, 256, 64, 4):
     row(f"Copy {step_mb} MiB onto the pen, the tool's write in {kib} KiB chunks", f"{med('copy_step', f'timed_test_{kib}k_seconds'):.2f} s",
         f"{med('copy_step', f'timed_test_{kib}k_tests'):.0f} presence tests (at most one per 100 ms, and one before the rename)")
-with_test, without = med("copy_step", "with_presence_test_seconds"), med("copy_step", "without_presence_test_seconds")
-row(f"Copy {step_mb} MiB onto the pen, 4 KiB chunks with a presence test after each", f"{with_test:.2f} s",
-    f"{med('copy_step', 'presence_tests') / step_mb:.0f} tests per MiB, {med('copy_step', 'presence_test_microseconds'):.0f} µs each")
-row(f"Copy {step_mb} MiB onto the pen, 4 KiB chunks without presence test", f"{without:.2f} s")
-row(f"Copy {step_mb} MiB onto the pen, CopyFileW", f"{med('copy_step', 'copyfile_seconds'):.2f} s")
-row("Time from a pulled pen to status 30 during a copy", f"{med('pull', 'pull_to_status_seconds') * 1000:.0f} ms",
-    f"longest of all {top('pull', 'pull_to_status_seconds') * 1000:.0f} ms")
-for name, what in (("raw_64k_seconds", "WinHTTP reads of 64 KiB"), ("raw_8k_seconds", "WinHTTP reads of 8 KiB"),
-                   ("client_seconds", "the tool's client (64 KiB reads, response head read once)")):
-    row(f"Receive {step_mb} MiB, {what}", f"{med('read_step', name):.2f} s")
-for label, mb in (("mem_small", small_mb), ("mem_large", large_mb)):
-    row(f"Peak memory installing a {mb} MiB book", f"{med(label, 'peak_working_set') / MiB:.1f} MiB working set",
-        f"{med(label, 'peak_pagefile') / MiB:.1f} MiB pagefile; {mb / med(label, 'seconds'):.1f} MiB/s")
-row(f"Peak memory difference {large_mb} MiB - {small_mb} MiB book",
-    f"{(med('mem_large', 'peak_working_set') - med('mem_small', 'peak_working_set')) / MiB:+.1f} MiB working set",
-    f"{(med('mem_large', 'peak_pagefile') - med('mem_small', 'peak_pagefile')) / MiB:+.1f} MiB pagefile")
+if not window_only:
+    with_test, without = med("copy_step", "with_presence_test_seconds"), med("copy_step", "without_presence_test_seconds")
+    row(f"Copy {step_mb} MiB onto the pen, 4 KiB chunks with a presence test after each", f"{with_test:.2f} s",
+        f"{med('copy_step', 'presence_tests') / step_mb:.0f} tests per MiB, {med('copy_step', 'presence_test_microseconds'):.0f} µs each")
+    row(f"Copy {step_mb} MiB onto the pen, 4 KiB chunks without presence test", f"{without:.2f} s")
+    row(f"Copy {step_mb} MiB onto the pen, CopyFileW", f"{med('copy_step', 'copyfile_seconds'):.2f} s")
+    row("Time from a pulled pen to status 30 during a copy", f"{med('pull', 'pull_to_status_seconds') * 1000:.0f} ms",
+        f"longest of all {top('pull', 'pull_to_status_seconds') * 1000:.0f} ms")
+    for name, what in (("raw_64k_seconds", "WinHTTP reads of 64 KiB"), ("raw_8k_seconds", "WinHTTP reads of 8 KiB"),
+                       ("client_seconds", "the tool's client (64 KiB reads, response head read once)")):
+        row(f"Receive {step_mb} MiB, {what}", f"{med('read_step', name):.2f} s")
+    for label, mb in (("mem_small", small_mb), ("mem_large", large_mb)):
+        row(f"Peak memory installing a {mb} MiB book", f"{med(label, 'peak_working_set') / MiB:.1f} MiB working set",
+            f"{med(label, 'peak_pagefile') / MiB:.1f} MiB pagefile; {mb / med(label, 'seconds'):.1f} MiB/s")
+    row(f"Peak memory difference {large_mb} MiB - {small_mb} MiB book",
+        f"{(med('mem_large', 'peak_working_set') - med('mem_small', 'peak_working_set')) / MiB:+.1f} MiB working set",
+        f"{(med('mem_large', 'peak_pagefile') - med('mem_small', 'peak_pagefile')) / MiB:+.1f} MiB pagefile")
 for name, what in (("download_longest_answer", f"a {step_mb} MiB download"),
                    ("scan_longest_answer", "a device scan"),
                    ("list_longest_answer", f"the book list fetch and tree fill")):
@@ -185,6 +196,11 @@ row(f"Search that ticks every book of the {list_books}-line tree: selection list
     f"{med('window', 'search_select_seconds'):.2f} s", "the search button's press")
 row(f"Search that ticks every book of the {list_books}-line tree: every tick shown",
     f"{med('window', 'search_tick_seconds'):.2f} s", "until the control shows the last tick")
+
+for shape, what in (("20x1000", "20 top folders of 1,000 books"), ("2000x10", "2,000 top folders of 10 books")):
+    for act, done in (("tick", "a search ticks every book"), ("untick", "a search that finds nothing unticks them")):
+        row(f"{what}: {done}, every box shown", f"{med('window', f'shape_{shape}_{act}_seconds'):.2f} s",
+            f"longest WM_NULL answer {med('window', f'shape_{shape}_{act}_longest_answer') * 1000:.0f} ms")
 
 lines = [f"Benchmarks of {datetime.date.today()} on {platform.node()}: medians of {runs} runs "
          f"(peak memory: one run each); MiB = 2^20 bytes.", "",

@@ -3,7 +3,9 @@
 // book list takes to arrive and fill the tree (until its last item is in
 // the control and shown), and how long the window keeps a WM_NULL waiting
 // while it fills the tree, while a book downloads, while the pen is looked
-// for and while a search ticks every book.
+// for and while a search ticks every book; then how long the ticks of every
+// book take to show, and to go again, on two shapes of 20,000 books: 20 top
+// folders of 1,000 books and 2,000 top folders of 10.
 //   MainWindowBench <runs>
 // The served folder "bench" holds the book list "VT-ABC.txt", whose books
 // "测速/Run1".."测速/Run<runs>" all stand for the plain book "bench/step".
@@ -124,6 +126,49 @@ private:
     std::vector<HandledStatus> m_handled;
 };
 
+struct Shape {
+    const char* name;
+    int folders;
+    int booksPerFolder;
+};
+constexpr Shape kShapes[] = {{"20x1000", 20, 1000}, {"2000x10", 2000, 10}};
+
+// The window's list becomes books "书架<folder>/课文<n>", shown in full;
+// a search ticks every book, one that finds nothing unticks them.
+bool MeasureShape(C_ToolMainUIDlg& dialog, WindowDriver& driver, const ResponsePinger& pinger, const Shape& shape)
+{
+    C_FileDataMgr& list = dialog.Context().Store().serverList;
+    list.Clear();
+    for (int folder = 0; folder < shape.folders; ++folder) {
+        for (int book = 0; book < shape.booksPerFolder; ++book) {
+            const int n = folder * shape.booksPerFolder + book;
+            C_FileData& record = list.AddNew();
+            record.SetDisplayPath(L"书架" + std::to_wstring(folder) + L"/课文" + std::to_wstring(n));
+            record.SetServerName(L"shapes/b" + std::to_wstring(n) + L".bda");
+            record.SetSizeText(L"1000");
+        }
+    }
+    const size_t books = list.Count();
+    ::SendMessageW(dialog.Handle(), WM_WORK_STATUS, 0, kStatusBookListDone);
+    if (driver.WaitForTree() < 0) return false;
+
+    const std::string prefix = std::string("shape_") + shape.name + "_";
+    double start = Now();
+    driver.Search(L"课文");
+    const double ticked = driver.WaitForTree();
+    if (ticked < 0 || dialog.Context().Store().selectionList.Count() != books) return false;
+    Report((prefix + "tick_seconds").c_str(), ticked - start);
+    Report((prefix + "tick_longest_answer").c_str(), pinger.LongestAnswer(start, ticked));
+
+    start = Now();
+    driver.Search(L"没有这本书");
+    const double unticked = driver.WaitForTree();
+    if (unticked < 0 || dialog.Context().Store().selectionList.Count() != 0) return false;
+    Report((prefix + "untick_seconds").c_str(), unticked - start);
+    Report((prefix + "untick_longest_answer").c_str(), pinger.LongestAnswer(start, unticked));
+    return true;
+}
+
 int Run(int runs)
 {
     FilesBesideProgram files;
@@ -198,6 +243,10 @@ int Run(int runs)
     Report("search_select_seconds", selected - start);
     Report("search_tick_seconds", ticked - start);
     Report("search_longest_answer", pinger.LongestAnswer(start, ticked));
+
+    for (int run = 0; run < runs; ++run)
+        for (const Shape& shape : kShapes)
+            if (!MeasureShape(dialog, driver, pinger, shape)) return 13;
     return 0;
 }
 

@@ -1,11 +1,14 @@
 // The book tree's rules on thousands of items give the selection and ticks
 // that the step-by-step rules (walk the items, look each book up in the
-// selection list one by one) give, which the reference below follows.
+// selection list one by one) give, which the reference below follows; and
+// a book that the list names twice, or under two folders, is ticked on
+// every item exactly while it is selected.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cwchar>
+#include <cwctype>
 #include <memory>
 #include <random>
 #include <string>
@@ -20,7 +23,9 @@ namespace {
 using Lines = std::vector<std::wstring>;
 
 // The rules item by item: a tree of its own, folders matched by lstrcmpiW,
-// books found in the selection by _wcsicmp, one look-up at a time.
+// books found in the selection by _wcsicmp, one look-up at a time; after
+// each step every item of a book is ticked exactly while the book is
+// selected.
 class ReferenceTree {
 public:
     struct Node {
@@ -35,7 +40,7 @@ public:
         std::wstring serverName;
     };
 
-    explicit ReferenceTree(const C_FileDataMgr& books) : m_books(books)
+    explicit ReferenceTree(const C_FileDataMgr& books)
     {
         for (std::size_t i = 0; i < books.Count(); ++i) {
             Node* last = InsertPath(books.At(i).DisplayPath(), 0, &m_root);
@@ -53,29 +58,24 @@ public:
         Select(node, checked);
         SetSubtree(node, checked);
         node->checked = checked;  // the control's own flip
+        TickSelectedBooks();
     }
     void Search(const std::wstring& text)
     {
         selection.clear();
         UncheckAll(&m_root);
         for (const std::wstring& word : SearchWords(TrimSearchText(text))) SearchLevel(&m_root, LowerCase(word));
+        TickSelectedBooks();
     }
     void RemoveSelectedRow(std::size_t row)
     {
-        const std::wstring serverName = selection[row].serverName;
-        const C_FileData* book = nullptr;
-        for (std::size_t i = 0; i < m_books.Count() && book == nullptr; ++i)
-            if (_wcsicmp(m_books.At(i).ServerName().c_str(), serverName.c_str()) == 0) book = &m_books.At(i);
         selection.erase(selection.begin() + static_cast<std::ptrdiff_t>(row));
-        if (book == nullptr) return;
-        for (Node* node : m_order)
-            if (node->record == book) node->checked = false;
+        TickSelectedBooks();
     }
     void KeepOnlySelectedTicked()
     {
         UncheckAll(&m_root);
-        for (Node* node : m_order)
-            if (node->record != nullptr && Find(node->record->ServerName()) != selection.size()) node->checked = true;
+        TickSelectedBooks();
     }
     Lines Describe() const
     {
@@ -107,6 +107,21 @@ private:
             m_order.push_back(child.get());
             Number(child.get());
         }
+    }
+
+    // Server names here are ASCII: _wcsicmp takes them for equal exactly
+    // when their lower-case forms are.
+    static std::wstring Folded(std::wstring name)
+    {
+        for (wchar_t& c : name) c = static_cast<wchar_t>(std::towlower(c));
+        return name;
+    }
+    void TickSelectedBooks()
+    {
+        std::unordered_set<std::wstring> selected;
+        for (const Selected& entry : selection) selected.insert(Folded(entry.serverName));
+        for (Node* node : m_order)
+            if (node->record != nullptr) node->checked = selected.count(Folded(node->record->ServerName())) != 0;
     }
 
     std::size_t Find(const std::wstring& serverName) const
@@ -153,7 +168,6 @@ private:
         }
     }
 
-    const C_FileDataMgr& m_books;
     Node m_root;
     std::vector<Node*> m_order;
 };
@@ -328,6 +342,121 @@ TEST_F(BookTreeRules, ChangedTicksAreReportedOnce)
     Click(0);
     Click(0);
     for (std::size_t item : tree.TakeChangedTicks()) EXPECT_TRUE(tree.At(item).checked);
+}
+
+}  // namespace
+
+namespace {
+
+// One book listed twice, or under two folders: every item of a book is
+// ticked exactly while the book is selected, and the selection holds it once.
+struct ListedBook {
+    const wchar_t* displayPath;
+    const wchar_t* serverName;
+};
+struct DuplicateStep {
+    enum Kind { kClick, kRemoveRow, kSearch } kind;
+    const wchar_t* what;  // an item's path, a server name, or the search text
+    Lines selection;      // server names after the step
+    Lines ticked;         // the ticked items' paths after the step
+};
+struct DuplicateCase {
+    const char* name;
+    std::vector<ListedBook> books;
+    std::vector<DuplicateStep> steps;
+};
+
+std::wstring PathOf(const BookTree& tree, std::size_t item)
+{
+    std::wstring path = tree.At(item).text;
+    for (std::size_t up = tree.At(item).parent; up != BookTree::kNoItem; up = tree.At(up).parent)
+        path = tree.At(up).text + L"/" + path;
+    return path;
+}
+
+std::size_t ItemAt(const BookTree& tree, const std::wstring& path)
+{
+    for (std::size_t item = 0; item < tree.Count(); ++item)
+        if (PathOf(tree, item) == path) return item;
+    return BookTree::kNoItem;
+}
+
+Lines TickedPaths(const BookTree& tree)
+{
+    Lines paths;
+    for (std::size_t item = 0; item < tree.Count(); ++item)
+        if (tree.At(item).checked) paths.push_back(PathOf(tree, item));
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+const DuplicateCase kDuplicateCases[] = {
+    {"the same line twice",
+     {{L"语文/第一册", L"/s/1"}, {L"语文/第一册", L"/s/1"}, {L"语文/第二册", L"/s/2"}},
+     {{DuplicateStep::kClick, L"语文/第一册", {L"/s/1"}, {L"语文/第一册"}},
+      {DuplicateStep::kRemoveRow, L"/s/1", {}, {}},
+      {DuplicateStep::kClick, L"语文", {L"/s/1", L"/s/2"}, {L"语文", L"语文/第一册", L"语文/第二册"}},
+      {DuplicateStep::kRemoveRow, L"/s/1", {L"/s/2"}, {L"语文", L"语文/第二册"}}}},
+    {"one server name under two titles of one folder, in two letter cases",
+     {{L"语文/第一册", L"/s/1"}, {L"语文/第一册(新版)", L"/S/1"}, {L"语文/第二册", L"/s/2"}},
+     {{DuplicateStep::kClick, L"语文/第一册", {L"/s/1"}, {L"语文/第一册", L"语文/第一册(新版)"}},
+      {DuplicateStep::kClick, L"语文/第一册(新版)", {}, {}},
+      {DuplicateStep::kClick, L"语文", {L"/s/1", L"/s/2"},
+       {L"语文", L"语文/第一册", L"语文/第一册(新版)", L"语文/第二册"}},
+      {DuplicateStep::kClick, L"语文/第一册", {L"/s/2"}, {L"语文", L"语文/第二册"}},
+      {DuplicateStep::kClick, L"语文/第一册(新版)", {L"/s/2", L"/S/1"},
+       {L"语文", L"语文/第一册", L"语文/第一册(新版)", L"语文/第二册"}},
+      {DuplicateStep::kRemoveRow, L"/s/1", {L"/s/2"}, {L"语文", L"语文/第二册"}}}},
+    {"one server name under two folders",
+     {{L"语文/一年级/第一册", L"/s/1"}, {L"精选/第一册", L"/s/1"}, {L"精选/第二册", L"/s/2"}},
+     {{DuplicateStep::kClick, L"精选", {L"/s/1", L"/s/2"},
+       {L"精选", L"精选/第一册", L"精选/第二册", L"语文/一年级/第一册"}},
+      {DuplicateStep::kClick, L"语文/一年级/第一册", {L"/s/2"}, {L"精选", L"精选/第二册"}},
+      {DuplicateStep::kSearch, L"第一册", {L"/s/1"}, {L"精选/第一册", L"语文/一年级/第一册"}},
+      {DuplicateStep::kRemoveRow, L"/s/1", {}, {}},
+      {DuplicateStep::kClick, L"语文/一年级", {L"/s/1"}, {L"精选/第一册", L"语文/一年级", L"语文/一年级/第一册"}},
+      {DuplicateStep::kClick, L"精选/第一册", {}, {L"语文/一年级"}}}},
+};
+
+TEST(BookTreeDuplicates, EveryItemOfABookIsTickedExactlyWhileItIsSelected)
+{
+    for (const DuplicateCase& test : kDuplicateCases) {
+        SCOPED_TRACE(test.name);
+        C_FileDataMgr books;
+        for (const ListedBook& listed : test.books) {
+            C_FileData& book = books.AddNew();
+            book.SetDisplayPath(listed.displayPath);
+            book.SetServerName(listed.serverName);
+            book.SetSizeText(L"1");
+        }
+        BookTree tree;
+        tree.Build(books);
+        C_FileDataMgr selection;
+        for (const DuplicateStep& step : test.steps) {
+            SCOPED_TRACE(std::string(step.kind == DuplicateStep::kClick ? "click " : step.kind == DuplicateStep::kSearch
+                                                                                       ? "search "
+                                                                                       : "remove row ") +
+                         std::to_string(&step - test.steps.data()));
+            if (step.kind == DuplicateStep::kClick) {
+                const std::size_t item = ItemAt(tree, step.what);
+                ASSERT_NE(item, BookTree::kNoItem);
+                tree.Tick(item, !tree.At(item).checked, selection);
+            } else if (step.kind == DuplicateStep::kSearch) {
+                selection.Clear();
+                tree.UncheckAll();
+                tree.TickMatches(LowerCase(step.what), selection);
+            } else {
+                C_FileData* selected = selection.FindByServerName(step.what);
+                ASSERT_NE(selected, nullptr);
+                selection.Remove(*selected);
+                tree.UncheckBook(step.what);
+            }
+            EXPECT_EQ(ServerNames(selection), step.selection);
+            Lines ticked = step.ticked;
+            std::sort(ticked.begin(), ticked.end());
+            EXPECT_EQ(TickedPaths(tree), ticked);
+        }
+    }
 }
 
 }  // namespace

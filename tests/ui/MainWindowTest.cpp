@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <string>
@@ -13,6 +15,7 @@
 #include "MessageBoxes.h"
 #include "Utf8.h"
 #include "WindowInput.h"
+#include "shared/win/UniqueHandle.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/engine/WorkMessages.h"
 #include "tool/ui/C_ToolMainUIDlg.h"
@@ -29,6 +32,55 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = kTimeoutMs)
 {
     return PumpMessagesUntil(done, timeoutMs);
 }
+
+void ClickListButton(HWND window, int listId, int row)
+{
+    QuickListClick click;
+    click.list = ::GetDlgItem(window, listId);
+    click.row = row;
+    click.column = 1;
+    click.onButton = true;
+    ::SendMessageW(window, kQuickListClick, reinterpret_cast<WPARAM>(click.list), reinterpret_cast<LPARAM>(&click));
+}
+
+// Asks a window every 20 ms, from a thread of its own, to answer WM_NULL
+// and keeps the longest wait for an answer.
+class AnswerWatch {
+public:
+    explicit AnswerWatch(HWND window)
+        : m_window(window), m_thread([this] {
+              while (::WaitForSingleObject(m_stop.get(), 20) == WAIT_TIMEOUT) {
+                  const ULONGLONG sent = ::GetTickCount64();
+                  DWORD_PTR result = 0;
+                  ::SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &result);
+                  const ULONGLONG waited = ::GetTickCount64() - sent;
+                  if (waited > m_longestMs) m_longestMs = waited;
+              }
+              m_done = true;
+          })
+    {
+    }
+    ~AnswerWatch() { Stop(); }
+    AnswerWatch(const AnswerWatch&) = delete;
+    AnswerWatch& operator=(const AnswerWatch&) = delete;
+
+    // The longest wait so far, in ms. Call on the window's thread, which
+    // answers the last ask while the watch ends.
+    ULONGLONG Stop()
+    {
+        ::SetEvent(m_stop.get());
+        PumpMessagesUntil([this] { return m_done.load(); }, 150000);
+        if (m_thread.joinable()) m_thread.join();
+        return m_longestMs;
+    }
+
+private:
+    HWND m_window;
+    UniqueKernelHandle m_stop{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<ULONGLONG> m_longestMs{0};
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
 
 struct Book {
     const wchar_t* displayPath;
@@ -146,8 +198,27 @@ protected:
         return nullptr;
     }
 
-    // A real mouse click on the item's check box.
-    static void ClickCheckBox(HTREEITEM item)
+    // The item at a "/"-separated path of item texts.
+    static HTREEITEM FindPath(const std::wstring& path)
+    {
+        HTREEITEM item = nullptr;
+        HTREEITEM level = TreeView_GetRoot(tree());
+        for (size_t start = 0; start <= path.size();) {
+            size_t end = path.find(L'/', start);
+            if (end == std::wstring::npos) end = path.size();
+            const std::wstring text = path.substr(start, end - start);
+            for (item = level; item != nullptr && ItemText(item) != text; item = TreeView_GetNextSibling(tree(), item)) {
+            }
+            if (item == nullptr) return nullptr;
+            level = TreeView_GetChild(tree(), item);
+            start = end + 1;
+        }
+        return item;
+    }
+
+    // Where a real mouse click lands on the item's check box, in screen
+    // coordinates, with the window in front.
+    static POINT CheckBoxPoint(HTREEITEM item)
     {
         TreeView_EnsureVisible(tree(), item);
         RECT rect = {};
@@ -157,22 +228,44 @@ protected:
         TVHITTESTINFO hit = {};
         hit.pt = point;
         TreeView_HitTest(tree(), &hit);
-        ASSERT_EQ(hit.hItem, item);
-        ASSERT_TRUE(hit.flags & TVHT_ONITEMSTATEICON);
+        EXPECT_EQ(hit.hItem, item);
+        EXPECT_TRUE(hit.flags & TVHT_ONITEMSTATEICON);
         ::ClientToScreen(tree(), &point);
-        // Two clicks within the double-click time would make a double click.
-        static DWORD lastClick = 0;
-        PumpUntil([] { return ::GetTickCount() - lastClick > ::GetDoubleClickTime(); });
-        lastClick = ::GetTickCount();
         ::SetForegroundWindow(window());
         ::SetCursorPos(point.x, point.y);
+        return point;
+    }
+
+    // Real mouse clicks at the cursor, `count` of them at once.
+    static void SendClicks(int count)
+    {
+        std::vector<INPUT> inputs(static_cast<size_t>(count) * 2);
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            inputs[i].type = INPUT_MOUSE;
+            inputs[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+        }
+        ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        // Input carries the time it was sent: the next click is a double
+        // click until the double-click time has passed after this moment.
+        s_lastClick = ::GetTickCount();
+    }
+
+    // A real mouse click on the item's check box, never taken for the
+    // second click of a double click.
+    static void ClickCheckBox(HTREEITEM item)
+    {
+        PumpUntil([] { return ::GetTickCount() - s_lastClick > ::GetDoubleClickTime(); });
+        CheckBoxPoint(item);
         bool before = TreeView_GetCheckState(tree(), item) != 0;
-        INPUT inputs[2] = {};
-        inputs[0].type = inputs[1].type = INPUT_MOUSE;
-        inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        ::SendInput(2, inputs, sizeof(INPUT));
+        SendClicks(1);
         ASSERT_TRUE(PumpUntil([&] { return (TreeView_GetCheckState(tree(), item) != 0) != before; }));
+        Settle();
+    }
+
+    // Pumps until the input sent has been handled and the tree shows its ticks.
+    static void SettleInput()
+    {
+        ASSERT_TRUE(PumpUntil([] { return HIWORD(::GetQueueStatus(QS_INPUT)) == 0; }));
         Settle();
     }
 
@@ -192,9 +285,11 @@ protected:
     }
 
     static C_ToolMainUIDlg* s_dialog;
+    static DWORD s_lastClick;
 };
 
 C_ToolMainUIDlg* MainWindow::s_dialog = nullptr;
+DWORD MainWindow::s_lastClick = 0;
 
 const std::vector<Book> kCatalogue = {
     {L"语文/一年级/春天.bda", L"/books/a1.bda", L"100"},
@@ -253,6 +348,79 @@ TEST_F(MainWindow, ThousandsOfTicksReachEveryBoxAndTheSelection)
         EXPECT_FALSE(TreeView_GetCheckState(tree(), item));
 }
 
+// A storm of ticks over 2,000 top folders of 10 books: searches that tick
+// and untick every book, clicks on folders and an "X" button, each before
+// the boxes of the last have been shown. Every box and the selection end
+// as the last actions say, and the window answers throughout.
+TEST_F(MainWindow, TickStormOverTwoThousandFoldersEndsRightAndTheWindowAnswers)
+{
+    C_FileDataMgr& list = context().Store().serverList;
+    list.Clear();
+    for (int n = 0; n < 20000; ++n) {
+        C_FileData& record = list.AddNew();
+        record.SetDisplayPath(L"书架" + std::to_wstring(n / 10) + L"/课文" + std::to_wstring(n));
+        record.SetServerName(L"/b" + std::to_wstring(n));
+        record.SetSizeText(L"1");
+    }
+    Status(kStatusBookListDone);
+    ASSERT_EQ(TreeView_GetCount(tree()), 22000u);
+
+    AnswerWatch watch(window());
+    auto act = [](const std::function<void()>& action) {
+        action();
+        Pump();
+    };
+    auto search = [](const wchar_t* text) {
+        ::SetWindowTextW(::GetDlgItem(window(), IDC_SEARCH_EDIT), text);
+        ::SendMessageW(::GetDlgItem(window(), IDC_SEARCH_BUTTON), BM_CLICK, 0, 0);
+    };
+    auto click = [](const wchar_t* folder) {
+        CheckBoxPoint(FindPath(folder));
+        SendClicks(1);
+    };
+    for (int round = 0; round < 3; ++round) {
+        act([&] { search(L"课文"); });
+        act([&] { search(L"没有这本书"); });
+    }
+    act([&] { search(L"课文"); });
+    act([&] { click(L"书架0"); });
+    act([&] { click(L"书架1"); });
+    act([&] { click(L"书架0"); });  // its ten books leave the selection
+    ASSERT_TRUE(PumpUntil([] { return HIWORD(::GetQueueStatus(QS_INPUT)) == 0; }));
+    ASSERT_EQ(Selection().front(), L"/b10");
+    act([&] { ClickListButton(window(), IDC_SELECTION_LIST, 0); });
+    act([&] { search(L"课文2"); });
+    act([&] { click(L"书架0"); });
+    SettleInput();
+    const ULONGLONG longestAnswerMs = watch.Stop();
+
+    // Books 2, 20-29, 200-299 and 2000-2999 found, then the first folder's.
+    std::vector<std::wstring> expected;
+    std::vector<bool> selected(20000, false);
+    for (int n = 0; n < 20000; ++n) {
+        if (std::to_wstring(n).front() == L'2' && n < 3000) expected.push_back(L"/b" + std::to_wstring(n));
+    }
+    for (int n = 0; n < 10; ++n)
+        if (n != 2) expected.push_back(L"/b" + std::to_wstring(n));
+    for (const std::wstring& name : expected) selected[std::stoi(name.substr(2))] = true;
+    EXPECT_EQ(Selection(), expected);
+    EXPECT_EQ(ListView_GetItemCount(::GetDlgItem(window(), IDC_SELECTION_LIST)), static_cast<int>(expected.size()));
+
+    size_t wrong = 0;
+    size_t seen = 0;
+    for (HTREEITEM folder = TreeView_GetRoot(tree()); folder != nullptr; folder = TreeView_GetNextSibling(tree(), folder)) {
+        ++seen;
+        wrong += (TreeView_GetCheckState(tree(), folder) != 0) != (ItemText(folder) == L"书架0");
+        for (HTREEITEM book = TreeView_GetChild(tree(), folder); book != nullptr; book = TreeView_GetNextSibling(tree(), book)) {
+            ++seen;
+            wrong += (TreeView_GetCheckState(tree(), book) != 0) != selected[std::stoi(ItemText(book).substr(2))];
+        }
+    }
+    EXPECT_EQ(seen, 22000u);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_LT(longestAnswerMs, 2000u) << "the longest wait for an answer to WM_NULL";
+}
+
 // A new list or the pen's going while the tree still fills, and a search
 // while it fills: the tree ends as the last of them says.
 TEST_F(MainWindow, NewListNoPenAndSearchDuringTheFillLeaveWhatTheLastSays)
@@ -290,6 +458,113 @@ TEST_F(MainWindow, TickingAFolderSelectsEveryBookBelowItOnce)
     EXPECT_TRUE(Selection().empty());
     EXPECT_FALSE(TreeView_GetCheckState(tree(), Find(L"秋天.bda")));
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(window(), IDC_DOWNLOAD_BUTTON)));
+}
+
+// The tree control flips a box also on the second click of a double click
+// and on Space, without NM_CLICK: each flip is a tick, and the boxes and the
+// selection agree after every one.
+TEST_F(MainWindow, DoubleClickAndSpaceOnABoxTickLikeAClick)
+{
+    ServeBooks(kCatalogue);
+    auto agree = [](const wchar_t* text, bool selected) {
+        HTREEITEM item = Find(text);
+        EXPECT_EQ(TreeView_GetCheckState(tree(), item) != 0, selected) << Utf8(text);
+    };
+
+    // Two clicks within the double-click time: ticked and unticked again.
+    PumpUntil([] { return ::GetTickCount() - s_lastClick > ::GetDoubleClickTime(); });
+    CheckBoxPoint(Find(L"春天.bda"));
+    SendClicks(2);
+    SettleInput();
+    EXPECT_TRUE(Selection().empty());
+    agree(L"春天.bda", false);
+
+    // Three: ticked, unticked, ticked.
+    PumpUntil([] { return ::GetTickCount() - s_lastClick > ::GetDoubleClickTime(); });
+    CheckBoxPoint(Find(L"一年级"));
+    SendClicks(3);
+    SettleInput();
+    EXPECT_EQ(Selection(), (std::vector<std::wstring>{L"/books/a1.bda", L"/books/a2.bda", L"/books/a4.bda"}));
+    agree(L"一年级", true);
+    agree(L"秋天.bda", true);
+
+    // Space on the selected item.
+    TreeView_SelectItem(tree(), Find(L"加法.bda"));
+    ::SetFocus(tree());
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_SPACE;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, keys, sizeof(INPUT));
+    SettleInput();
+    EXPECT_EQ(Selection().back(), L"/books/m1.bda");
+    agree(L"加法.bda", true);
+    ::SendInput(2, keys, sizeof(INPUT));
+    SettleInput();
+    EXPECT_EQ(Selection().size(), 3u);
+    agree(L"加法.bda", false);
+}
+
+// A book that the list names twice, or under two folders: its boxes are
+// ticked wherever it is exactly while it is selected, and the selection
+// holds it once, through clicks on the boxes and the list's "X" buttons.
+TEST_F(MainWindow, ABookListedTwiceOrUnderTwoFoldersIsTickedWhereverItIs)
+{
+    enum Action { kClick, kRemoveRow };
+    struct Step {
+        Action action;
+        const wchar_t* what;  // an item's path, or the server name of a selection row
+        std::vector<std::wstring> selection;
+        std::vector<std::wstring> ticked;  // of the books' items
+    };
+    struct Case {
+        const char* name;
+        std::vector<Book> books;
+        std::vector<std::wstring> bookItems;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"the same line twice",
+         {{L"语文/第一册", L"/s/1", L"1"}, {L"语文/第一册", L"/s/1", L"1"}, {L"语文/第二册", L"/s/2", L"1"}},
+         {L"语文/第一册", L"语文/第二册"},
+         {{kClick, L"语文", {L"/s/1", L"/s/2"}, {L"语文/第一册", L"语文/第二册"}},
+          {kRemoveRow, L"/s/1", {L"/s/2"}, {L"语文/第二册"}},
+          {kClick, L"语文/第一册", {L"/s/2", L"/s/1"}, {L"语文/第一册", L"语文/第二册"}},
+          {kClick, L"语文/第一册", {L"/s/2"}, {L"语文/第二册"}}}},
+        {"one server name under two folders",
+         {{L"语文/一年级/第一册", L"/s/1", L"1"}, {L"精选/第一册", L"/S/1", L"1"}, {L"精选/第二册", L"/s/2", L"1"}},
+         {L"语文/一年级/第一册", L"精选/第一册", L"精选/第二册"},
+         {{kClick, L"精选", {L"/S/1", L"/s/2"}, {L"语文/一年级/第一册", L"精选/第一册", L"精选/第二册"}},
+          {kClick, L"语文/一年级/第一册", {L"/s/2"}, {L"精选/第二册"}},
+          {kClick, L"精选/第一册", {L"/s/2", L"/S/1"}, {L"语文/一年级/第一册", L"精选/第一册", L"精选/第二册"}},
+          {kRemoveRow, L"/S/1", {L"/s/2"}, {L"精选/第二册"}}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SetUp();
+        ServeBooks(test.books);
+        for (const Step& step : test.steps) {
+            SCOPED_TRACE(Utf8(step.what));
+            if (step.action == kClick) {
+                HTREEITEM item = FindPath(step.what);
+                ASSERT_NE(item, nullptr);
+                ClickCheckBox(item);
+            } else {
+                const std::vector<std::wstring> rows = Selection();
+                const auto row = std::find(rows.begin(), rows.end(), step.what);
+                ASSERT_NE(row, rows.end());
+                ClickListButton(window(), IDC_SELECTION_LIST, static_cast<int>(row - rows.begin()));
+                Settle();
+            }
+            EXPECT_EQ(Selection(), step.selection);
+            EXPECT_EQ(ListView_GetItemCount(::GetDlgItem(window(), IDC_SELECTION_LIST)),
+                      static_cast<int>(step.selection.size()));
+            std::vector<std::wstring> ticked;
+            for (const std::wstring& path : test.bookItems)
+                if (TreeView_GetCheckState(tree(), FindPath(path))) ticked.push_back(path);
+            EXPECT_EQ(ticked, step.ticked);
+        }
+    }
 }
 
 TEST_F(MainWindow, SearchTicksMatchesOnceAndReportsNothingFound)
@@ -497,15 +772,6 @@ private:
     std::thread m_thread;
 };
 
-void ClickListButton(HWND window, int listId, int row)
-{
-    QuickListClick click;
-    click.list = ::GetDlgItem(window, listId);
-    click.row = row;
-    click.column = 1;
-    click.onButton = true;
-    ::SendMessageW(window, kQuickListClick, reinterpret_cast<WPARAM>(click.list), reinterpret_cast<LPARAM>(&click));
-}
 }  // namespace
 
 TEST_F(MainWindow, ReplaceQuestionAnsweredNoDropsTheBooksOnThePen)

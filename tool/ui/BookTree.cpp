@@ -25,12 +25,25 @@ void BookTree::Build(C_FileDataMgr& books)
             start = end + 1;
         }
         if (item == kNoItem) continue;  // a path without any name
-        if (C_FileData* earlier = m_items[item].record) m_itemOfBook.erase(earlier);
         m_items[item].record = &book;
-        m_itemOfBook[&book] = item;
-        m_firstBookByServerName.emplace(C_FileDataMgr::ServerNameKey(book.ServerName()), &book);
     }
+    GroupBooks();
     m_changePending.assign(m_items.size(), false);
+}
+
+// The items of each server name, the way the selection list tells names apart.
+void BookTree::GroupBooks()
+{
+    m_bookOf.assign(m_items.size(), kNoBook);
+    for (std::size_t item = 0; item < m_items.size(); ++item) {
+        const C_FileData* record = m_items[item].record;
+        if (record == nullptr) continue;
+        auto added = m_bookByKey.emplace(C_FileDataMgr::ServerNameKey(record->ServerName()), m_bookItems.size());
+        if (added.second) m_bookItems.emplace_back();
+        m_bookOf[item] = added.first->second;
+        m_bookItems[added.first->second].push_back(item);
+    }
+    m_bookPass.assign(m_bookItems.size(), 0);
 }
 
 void BookTree::Clear()
@@ -39,8 +52,10 @@ void BookTree::Clear()
     m_roots.clear();
     m_lastFound.clear();
     m_childByText.clear();
-    m_itemOfBook.clear();
-    m_firstBookByServerName.clear();
+    m_bookItems.clear();
+    m_bookOf.clear();
+    m_bookByKey.clear();
+    m_bookPass.clear();
     m_changed.clear();
     m_changePending.clear();
 }
@@ -83,6 +98,14 @@ void BookTree::Tick(std::size_t item, bool checked, C_FileDataMgr& selection)
     // Books leave the selection in one pass: one at a time, thousands take
     // time in proportion to their square.
     std::unordered_set<const C_FileData*> leaving;
+    ++m_pass;
+    TickSubtree(item, checked, selection, leaving);
+    selection.RemoveAll(leaving);
+}
+
+void BookTree::TickSubtree(std::size_t item, bool checked, C_FileDataMgr& selection,
+                           std::unordered_set<const C_FileData*>& leaving)
+{
     // Depth first in order: the item, then each child with all below it.
     m_walk.assign(1, item);
     while (!m_walk.empty()) {
@@ -91,19 +114,23 @@ void BookTree::Tick(std::size_t item, bool checked, C_FileDataMgr& selection)
         const std::vector<std::size_t>& children = m_items[each].children;
         m_walk.insert(m_walk.end(), children.rbegin(), children.rend());
         SetChecked(each, checked);
-        const C_FileData* book = m_items[each].record;
-        if (book == nullptr) continue;
+        const std::size_t book = m_bookOf[each];
+        if (book == kNoBook || m_bookPass[book] == m_pass) continue;
+        m_bookPass[book] = m_pass;
+        const C_FileData& record = *m_items[each].record;
         if (checked) {
-            Select(*book, selection);
-        } else if (C_FileData* selected = selection.FindByServerName(book->ServerName())) {
+            Select(record, selection);
+        } else if (C_FileData* selected = selection.FindByServerName(record.ServerName())) {
             leaving.insert(selected);
         }
+        SetBookChecked(book, checked);
     }
-    selection.RemoveAll(leaving);
 }
 
 void BookTree::TickMatches(const std::wstring& lowerWord, C_FileDataMgr& selection)
 {
+    std::unordered_set<const C_FileData*> leaving;  // stays empty: nothing is unticked
+    ++m_pass;
     std::vector<std::size_t> pending(m_roots.rbegin(), m_roots.rend());
     while (!pending.empty()) {
         const std::size_t item = pending.back();
@@ -112,7 +139,7 @@ void BookTree::TickMatches(const std::wstring& lowerWord, C_FileDataMgr& selecti
         if (here.lowerText.find(lowerWord) != std::wstring::npos) {
             // Everything below is ticked and selected now: searching it
             // would find nothing more to do.
-            Tick(item, true, selection);
+            TickSubtree(item, true, selection, leaving);
             continue;
         }
         pending.insert(pending.end(), here.children.rbegin(), here.children.rend());
@@ -126,18 +153,21 @@ void BookTree::UncheckAll()
 
 void BookTree::CheckSelected(C_FileDataMgr& selection)
 {
-    for (std::size_t item = 0; item < m_items.size(); ++item) {
-        const C_FileData* book = m_items[item].record;
-        if (book != nullptr && selection.FindByServerName(book->ServerName()) != nullptr) SetChecked(item, true);
+    for (std::size_t book = 0; book < m_bookItems.size(); ++book) {
+        const C_FileData& record = *m_items[m_bookItems[book].front()].record;
+        if (selection.FindByServerName(record.ServerName()) != nullptr) SetBookChecked(book, true);
     }
 }
 
 void BookTree::UncheckBook(const std::wstring& serverName)
 {
-    auto book = m_firstBookByServerName.find(C_FileDataMgr::ServerNameKey(serverName));
-    if (book == m_firstBookByServerName.end()) return;
-    auto item = m_itemOfBook.find(book->second);
-    if (item != m_itemOfBook.end()) SetChecked(item->second, false);
+    auto book = m_bookByKey.find(C_FileDataMgr::ServerNameKey(serverName));
+    if (book != m_bookByKey.end()) SetBookChecked(book->second, false);
+}
+
+void BookTree::SetBookChecked(std::size_t book, bool checked)
+{
+    for (std::size_t item : m_bookItems[book]) SetChecked(item, checked);
 }
 
 std::vector<std::size_t> BookTree::TakeChangedTicks()

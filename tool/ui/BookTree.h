@@ -2,12 +2,15 @@
 // The main window's book tree as data: an item per path component of the
 // server list's books (folders shared by name ignoring case, siblings in
 // order of first appearance), each with its tick, and the ticking rules
-// that keep the selection list in step. Every rule takes time in
-// proportion to the items it touches; the tree control only shows it.
+// that keep the selection list in step. A book's items are ticked exactly
+// while its server name is in the selection, wherever the list names it
+// (twice, or under two folders). Every rule takes time in proportion to
+// the items it touches; the tree control only shows it.
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "tool/device/C_FileDataMgr.h"
@@ -37,8 +40,8 @@ public:
     const Item& At(std::size_t item) const { return m_items[item]; }
 
     // The user ticks or unticks an item: it, then every item below it in
-    // order, takes the tick, and each book is added to or removed from the
-    // selection.
+    // order, takes the tick, and each book is added to the selection once or
+    // removed from it, with every item that carries it ticked or unticked.
     void Tick(std::size_t item, bool checked, C_FileDataMgr& selection);
     // Ticks every item whose lower-case text holds the lower-case word, with
     // everything below it, and adds their books to the selection; items
@@ -47,7 +50,8 @@ public:
     void UncheckAll();
     // Ticks every item whose book's server name is in the selection.
     void CheckSelected(C_FileDataMgr& selection);
-    // Unticks the item of the first book of the server list with this server name.
+    // Unticks every item whose book has this server name (a book taken out
+    // of the selection).
     void UncheckBook(const std::wstring& serverName);
 
     // The items whose tick changed since the last call, each once.
@@ -69,7 +73,15 @@ private:
         }
     };
 
+    static constexpr std::size_t kNoBook = static_cast<std::size_t>(-1);
+
     std::size_t ChildNamed(std::size_t parent, const std::wstring& text);
+    void GroupBooks();
+    // Ticks the item and everything below it; the books that leave the
+    // selection are gathered in `leaving`. A book is handled once per pass.
+    void TickSubtree(std::size_t item, bool checked, C_FileDataMgr& selection,
+                     std::unordered_set<const C_FileData*>& leaving);
+    void SetBookChecked(std::size_t book, bool checked);
     void SetChecked(std::size_t item, bool checked);
     static void Select(const C_FileData& book, C_FileDataMgr& selection);
 
@@ -81,8 +93,14 @@ private:
     // A child by its parent and lower-case text.
     std::unordered_map<ChildKey, std::size_t, ChildKeyHash> m_childByText;
     std::vector<std::size_t> m_walk;  // room for walking a subtree
-    std::unordered_map<const C_FileData*, std::size_t> m_itemOfBook;
-    std::unordered_map<std::wstring, const C_FileData*> m_firstBookByServerName;
+    // A book is a server name: its items, and by item the book it carries.
+    std::vector<std::vector<std::size_t>> m_bookItems;
+    std::vector<std::size_t> m_bookOf;
+    std::unordered_map<std::wstring, std::size_t> m_bookByKey;
+    // By book: the pass that last handled it, so that a tick of many items
+    // handles each book once.
+    std::vector<unsigned> m_bookPass;
+    unsigned m_pass = 0;
     std::vector<std::size_t> m_changed;
     std::vector<bool> m_changePending;
 };

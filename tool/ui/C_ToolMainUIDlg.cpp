@@ -124,11 +124,7 @@ bool C_ToolMainUIDlg::OnCommand(WORD id, WORD code, HWND control)
 
 bool C_ToolMainUIDlg::OnNotify(NMHDR* header, LRESULT& result)
 {
-    if (header->idFrom == IDC_BOOK_TREE && header->code == NM_CLICK) {
-        OnTreeClick();
-        result = 0;
-        return true;
-    }
+    if (header->idFrom == IDC_BOOK_TREE && OnBookTreeNotify(*header, result)) return true;
     return CResizableDialog::OnNotify(header, result);
 }
 

@@ -71,7 +71,9 @@ private:
     void UncheckAll();
     void SearchTree(const std::vector<std::wstring>& words);
     void UncheckBookItem(const std::wstring& serverName);
-    void OnTreeClick();
+    // A click, a double click or Space on a box of the tree; true when handled.
+    bool OnBookTreeNotify(const NMHDR& header, LRESULT& result);
+    void ToggleTick(std::size_t item);
     void ShowTickChanges();
     void ContinueBookTree();
 

@@ -66,16 +66,34 @@ void C_ToolMainUIDlg::UncheckBookItem(const std::wstring& serverName)
     ShowTickChanges();
 }
 
-void C_ToolMainUIDlg::OnTreeClick()
+// The tree control flips a box on its own three ways, each after telling
+// the window: a click on the box (NM_CLICK), the second click of a double
+// click on it (NM_DBLCLK only, no second NM_CLICK) and Space on the
+// selected item (TVN_KEYDOWN). Each is a tick of that item, or the boxes
+// and the selection would part.
+bool C_ToolMainUIDlg::OnBookTreeNotify(const NMHDR& header, LRESULT& result)
 {
     HWND tree = m_bookTree.Tree();
-    TVHITTESTINFO hit = {};
-    ::GetCursorPos(&hit.pt);
-    ::ScreenToClient(tree, &hit.pt);
-    HTREEITEM handle = TreeView_HitTest(tree, &hit);
-    if (handle == nullptr || (hit.flags & TVHT_ONITEMSTATEICON) == 0) return;
-    const std::size_t item = m_treeControl.ItemOf(handle);
-    if (item == BookTree::kNoItem) return;
+    HTREEITEM handle = nullptr;
+    if (header.code == static_cast<UINT>(NM_CLICK) || header.code == static_cast<UINT>(NM_DBLCLK)) {
+        TVHITTESTINFO hit = {};
+        ::GetCursorPos(&hit.pt);
+        ::ScreenToClient(tree, &hit.pt);
+        handle = TreeView_HitTest(tree, &hit);
+        if ((hit.flags & TVHT_ONITEMSTATEICON) == 0) handle = nullptr;
+    } else if (header.code == static_cast<UINT>(TVN_KEYDOWN)) {
+        if (reinterpret_cast<const NMTVKEYDOWN&>(header).wVKey == VK_SPACE) handle = TreeView_GetSelection(tree);
+    }
+    const std::size_t item = handle == nullptr ? BookTree::kNoItem : m_treeControl.ItemOf(handle);
+    if (item == BookTree::kNoItem) return false;
+    ToggleTick(item);
+    // Zero: the control goes on and flips the box.
+    result = 0;
+    return true;
+}
+
+void C_ToolMainUIDlg::ToggleTick(std::size_t item)
+{
     // The control flips the box itself after this notification: it must
     // flip what the tree holds, even while a change waits to be shown.
     m_treeControl.ShowTickNow(m_treeData, item);
