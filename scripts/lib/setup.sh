@@ -83,9 +83,17 @@ ensure_zlib_source() {
   local deps="$ROOT/.deps"
   [ -f "$deps/zlib/contrib/minizip/unzip.c" ] && return 0
   log "fetching Debian's zlib source for minizip"
-  ensure_deb_src /etc/apt/sources.list.d/vyr3-deb-src.sources "$(. /etc/os-release && echo "$VERSION_CODENAME")"
+  local codename output
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  ensure_deb_src /etc/apt/sources.list.d/vyr3-deb-src.sources "$codename"
   rm -rf "$deps/src" && mkdir -p "$deps/src"
-  (cd "$deps/src" && apt-get source -qq zlib >/dev/null 2>&1)
+  # The release's own zlib: other source entries on the machine (a newer
+  # release's, say) must not pick a version the archive no longer holds.
+  if ! output=$(cd "$deps/src" && apt-get source -qq "zlib/$codename" 2>&1); then
+    log "apt-get source zlib/$codename failed:"
+    printf '%s\n' "$output" >&2
+    return 1
+  fi
   local dir
   dir=$(find "$deps/src" -maxdepth 1 -type d -name 'zlib-*' | head -n1)
   [ -n "$dir" ] || { log "zlib source not found"; return 1; }
