@@ -461,6 +461,9 @@ TEST_F(UserFlow, PenPulledAndPutBackInABusySessionEndsWithThePenThatIsThere)
     ASSERT_FALSE(catalogue.AddPlainBook(L"slow", L"数学/Slow", Header("Slow"), BookBytes("Slow", kSlowBook),
                                         Catalogue::Speed::Throttled)
                      .empty());
+    ASSERT_FALSE(catalogue.AddPlainBook(L"swap", L"数学/Swap", Header("Swap"), BookBytes("Swap", kSlowBook),
+                                        Catalogue::Speed::Throttled)
+                     .empty());
     ASSERT_FALSE(catalogue.AddPlainBook(L"kept", L"语文/Kept", Header("Kept"), BookBytes("Kept", 3000)).empty());
     PutOnPen(L"Kept", "an older Kept");
     Start();
@@ -475,11 +478,11 @@ TEST_F(UserFlow, PenPulledAndPutBackInABusySessionEndsWithThePenThatIsThere)
     EXPECT_EQ(kMissing, Occurrences(MessageWindowText(), L"失败"));
 
     const auto seen = [this](const wchar_t* line) { return Occurrences(Log(), line + std::wstring(L"\r\n")); };
-    const auto expectThePenShown = [&](const char* round, size_t penFoundBefore) {
+    const auto expectThePenShown = [&](const char* round, size_t penFoundBefore, const Names& books) {
         SCOPED_TRACE(round);
         EXPECT_TRUE(WaitForLog(kPenFound, penFoundBefore + 1));
         EXPECT_EQ(tree, TreeSoon(tree));
-        EXPECT_TRUE(WaitForDeviceList(PenBooks()));
+        EXPECT_TRUE(WaitForDeviceList(books));
         EXPECT_FALSE(EnabledSoon(IDC_CANCEL_BUTTON, false)) << "a download still runs";
         Search(L"kept");
         EXPECT_EQ(1, ListCountSoon(IDC_SELECTION_LIST, 1));
@@ -495,7 +498,7 @@ TEST_F(UserFlow, PenPulledAndPutBackInABusySessionEndsWithThePenThatIsThere)
     PullPen();
     ASSERT_TRUE(WaitForLog(kPenGone, gone + 1));
     PlugPenIn();
-    expectThePenShown("put back after the pull was seen", found);
+    expectThePenShown("put back after the pull was seen", found, PenBooks());
 
     // Pulled and put back at once, before the tool could see it go.
     found = seen(kPenFound);
@@ -505,7 +508,7 @@ TEST_F(UserFlow, PenPulledAndPutBackInABusySessionEndsWithThePenThatIsThere)
     PullPen();
     PlugPenIn();
     WaitForRunEnd();
-    expectThePenShown("put back at once", found);
+    expectThePenShown("put back at once", found, PenBooks());
 
     // Pulled while the replace question is open, put back before it is
     // answered: its books went with the pen's lists, so nothing starts.
@@ -524,9 +527,28 @@ TEST_F(UserFlow, PenPulledAndPutBackInABusySessionEndsWithThePenThatIsThere)
     ASSERT_TRUE(PressButton(question, IDOK));
     ASSERT_TRUE(WaitForWindowGone(question, kStartMs));
     EXPECT_FALSE(window->IsEnabled(IDC_CANCEL_BUTTON)) << "a download started for books that went";
-    expectThePenShown("pulled while the question was open", found);
+    expectThePenShown("pulled while the question was open", found, PenBooks());
+
+    // Another pen (a volume of its own) takes the letter while a book arrives:
+    // both notices wait behind the run and the newer goes first; the tool
+    // ends with the other pen's books, not with an empty tree.
+    ScratchFolder otherPen;
+    ASSERT_TRUE(::CreateDirectoryW((otherPen / L"VYR").c_str(), nullptr));
+    ASSERT_TRUE(WriteFileBytes(otherPen / L"VYR\\Other.via", Header("Other") + "other data"));
+    ASSERT_TRUE(WriteFileBytes(otherPen / L".windows-serial", "2222bbbb\n"));
+    found = seen(kPenFound);
+    Search(L"swap");
+    Download();
+    ASSERT_TRUE(EnabledSoon(IDC_CANCEL_BUTTON, true));
+    PullPen();
+    drive.emplace(letter, otherPen.Path());
+    ASSERT_TRUE(drive->IsDefined());
+    ASSERT_TRUE(window->SendDeviceChange(DBT_DEVICEARRIVAL, letter));
+    WaitForRunEnd();
+    expectThePenShown("another pen put in its place", found, Names{L"Other.via"});
 
     EXPECT_LT(answers.Longest(), 2000u) << "the window stopped answering";
+    drive.reset();  // before the other pen's folder goes
 }
 
 TEST_F(UserFlow, BookMissingOnTheServerIsReportedAndTheOthersAreWritten)
