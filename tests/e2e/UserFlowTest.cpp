@@ -266,9 +266,11 @@ protected:
         ASSERT_TRUE(drive->Remove());
         ASSERT_TRUE(window->SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, letter));
     }
-    void PlugPenIn()
+    void PlugPenIn() { PlugPenIn(pen.Path()); }
+    // Puts a pen whose files are in `folder` at the pen's letter.
+    void PlugPenIn(const std::wstring& folder)
     {
-        drive.emplace(letter, pen.Path());
+        drive.emplace(letter, folder);
         ASSERT_TRUE(drive->IsDefined());
         ASSERT_TRUE(window->SendDeviceChange(DBT_DEVICEARRIVAL, letter));
     }
@@ -541,9 +543,7 @@ TEST_F(UserFlow, PenPulledAndPutBackInABusySessionEndsWithThePenThatIsThere)
     Download();
     ASSERT_TRUE(EnabledSoon(IDC_CANCEL_BUTTON, true));
     PullPen();
-    drive.emplace(letter, otherPen.Path());
-    ASSERT_TRUE(drive->IsDefined());
-    ASSERT_TRUE(window->SendDeviceChange(DBT_DEVICEARRIVAL, letter));
+    PlugPenIn(otherPen.Path());
     WaitForRunEnd();
     expectThePenShown("another pen put in its place", found, Names{L"Other.via"});
 
