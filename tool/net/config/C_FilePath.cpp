@@ -115,3 +115,8 @@ bool C_FilePath::DeleteTree(const std::wstring& folder) {
     ::RemoveDirectoryW(folder.c_str());
     return true;
 }
+
+bool C_FilePath::SameName(const std::wstring& a, const std::wstring& b) {
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
+}

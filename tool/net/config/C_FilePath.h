@@ -29,6 +29,8 @@ public:
     static bool DeleteIfExists(const std::wstring& path);
     // Removes folder with everything in it, read-only entries included.
     static bool DeleteTree(const std::wstring& folder);
+    // Whether two names are the same name to the file system (letter case aside).
+    static bool SameName(const std::wstring& a, const std::wstring& b);
 
 private:
     void TrimFolder();

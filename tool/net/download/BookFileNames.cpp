@@ -16,9 +16,7 @@ constexpr wchar_t kLongestLocalSuffix[] = L".bhd.zip.tmp";
 constexpr size_t kShownServerName = 40;
 
 bool IsZipServerName(const std::wstring& serverName) {
-    const std::wstring extension = C_FilePath(serverName).Extension();
-    return ::CompareStringOrdinal(extension.c_str(), static_cast<int>(extension.size()), L".zip", 4, TRUE) ==
-           CSTR_EQUAL;
+    return C_FilePath::SameName(C_FilePath(serverName).Extension(), L".zip");
 }
 
 // The last component of the display path without its extension.

@@ -17,9 +17,9 @@ namespace {
 // A transfer cut in the middle is taken up again this often, this far apart.
 constexpr int kRetries = 2;
 constexpr DWORD kRetryPauseMs = 2000;
-constexpr DWORD kStatusPreconditionFailed = 412;
+// The platform's headers name no status for 416.
 constexpr DWORD kStatusRangeNotSatisfiable = 416;
-constexpr DWORD kStatusGone = 410;
+
 // A plain header lives in the record; a transfer taken up again starts it
 // anew. A body larger than any header is refused on the way in.
 class HeaderBytesSink : public BodySink {
@@ -124,7 +124,7 @@ Step BookTransfer::Transfer(C_FileData& record, const std::wstring& objectName, 
             const DWORD status = client.Status();
             const bool partial = status == HTTP_STATUS_PARTIAL_CONTENT;
             const bool append = partial && kept > 0 && ContinuesPart(client, kept, sink.KeptTotal());
-            const bool rangeRefused = status == kStatusRangeNotSatisfiable || status == kStatusPreconditionFailed;
+            const bool rangeRefused = status == kStatusRangeNotSatisfiable || status == HTTP_STATUS_PRECOND_FAILED;
             if (kept > 0 && !append && (partial || rangeRefused)) {
                 // Another range than asked for, or none the server can serve:
                 // the file starts over, once.
@@ -134,7 +134,7 @@ Step BookTransfer::Transfer(C_FileData& record, const std::wstring& objectName, 
             }
             if (!IsSuccess(status) || (partial && !append)) {
                 m_run.reason = IsSuccess(status) ? UnexpectedAnswerReason(client) : TransferFailureReason(client);
-                const bool gone = status == HTTP_STATUS_NOT_FOUND || status == kStatusGone || rangeRefused;
+                const bool gone = status == HTTP_STATUS_NOT_FOUND || status == HTTP_STATUS_GONE || rangeRefused;
                 sink.Abandon(!gone);
                 return Step::Failed;
             }

@@ -17,13 +17,8 @@
 
 namespace {
 
-bool EqualIgnoringCase(const std::wstring& a, const std::wstring& b) {
-    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                  TRUE) == CSTR_EQUAL;
-}
-
 bool EndsWithIgnoringCase(const std::wstring& text, const std::wstring& end) {
-    return text.size() >= end.size() && EqualIgnoringCase(text.substr(text.size() - end.size()), end);
+    return text.size() >= end.size() && C_FilePath::SameName(text.substr(text.size() - end.size()), end);
 }
 
 std::wstring WithBackslashes(std::wstring path) {
@@ -188,7 +183,7 @@ Step UnpackBook(DownloadRun& run, const BookFileNames& names) {
         if (!run.Check()) return Step::Stopped;
         const std::wstring name = NamePart(header);
         const auto partner = std::find_if(dataFiles.begin(), dataFiles.end(), [&name](const std::wstring& data) {
-            return EqualIgnoringCase(NamePart(data), name);
+            return C_FilePath::SameName(NamePart(data), name);
         });
         std::vector<unsigned char> headerBytes;
         if (partner != dataFiles.end()) {
