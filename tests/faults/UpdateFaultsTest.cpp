@@ -1,6 +1,7 @@
 // The update check's downloads against a server that breaks off, stalls,
 // redirects or answers oddly: only a whole good answer counts, and a
-// package that did not arrive whole never starts the updater.
+// package that did not arrive whole, or without the publisher's signature,
+// never starts the updater.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "ScratchFolder.h"
 #include "tests/net/TestServers.h"
 #include "tests/engine/RecordingWindow.h"
+#include "tests/update/TestPublisher.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/WorkMessages.h"
 #include "tool/net/config/ConfigNames.h"
@@ -35,7 +37,8 @@ protected:
         context.SetWindow(window.Handle());
         context.Certificate().Initialise(&context, tool.Path());
         C_ConfigFileMgr& config = context.Store().toolConfig;
-        for (const wchar_t* key : {kKeyUpdatePath, kKeyAutoUpdate}) config.AddKey(kSectionUpdate, key);
+        for (const wchar_t* key : {kKeyUpdatePath, kKeyAutoUpdate, kKeyPublicKey}) config.AddKey(kSectionUpdate, key);
+        config.SetValue(kSectionUpdate, kKeyPublicKey, PublicKeyFixture(UpdatePackagesFolder(), L"publisher-key.txt"));
         config.AddKey(kSectionGeneral, kKeyVersion);
         config.AddKey(kSectionProxy, kKeyProxyUser);
         config.AddKey(kSectionProxy, kKeyProxyPassword);
@@ -101,8 +104,9 @@ TEST_F(UpdateFaults, EmptyAnswerIsAnEmptyFile) {
 }
 
 // The user says yes, and the package breaks off on its way or is empty: the
-// window stays open and no updater starts. A package that never came whole
-// leaves the earlier unpack folder untouched.
+// window stays open and no updater starts. A package that never came whole,
+// or came without a signature (the empty one), leaves the earlier unpack
+// folder untouched.
 TEST_F(UpdateFaults, PackageBrokenOffStartsNoUpdater) {
     const std::wstring unpackFolder = tool / L"temp\\Renewer\\";
     ServedFolder emptyPackage;
@@ -113,7 +117,7 @@ TEST_F(UpdateFaults, PackageBrokenOffStartsNoUpdater) {
         bool unpackFolderKept;
     } cases[] = {
         {Url(L"cutafter/30000/", L"version.ini"), true},
-        {emptyPackage.Url(L"version.ini"), false},
+        {emptyPackage.Url(L"version.ini"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.updatePath);

@@ -1,6 +1,7 @@
 // The update check run against a context whose window is a hidden recording
 // window, fetching from the run's real HTTPS servers. A recorder named
-// "Renewer.exe" beside this test program stands in for the updater.
+// "Renewer.exe" beside this test program stands in for the updater. The
+// packages are signed with the build's test publisher key.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,9 +12,11 @@
 #include "MessageBoxes.h"
 #include "ScratchFolder.h"
 #include "SpawnedProcesses.h"
+#include "Utf8.h"
 #include "Waiting.h"
 #include "tests/net/TestServers.h"
 #include "tests/engine/RecordingWindow.h"
+#include "tests/update/TestPublisher.h"
 #include "tests/update/UpdateTestNames.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/WorkMessages.h"
@@ -36,12 +39,16 @@ using Events = std::vector<std::pair<int, std::wstring>>;
 struct Outcome {
     std::vector<LPARAM> statuses;
     Events events;
+    // The reason line of each event (empty where it has none).
+    std::vector<std::wstring> details;
     std::vector<MessageBoxInfo> questions;
 };
 
 std::string VersionFile(const std::string& version) { return "[General]\r\nVersion=" + version + "\r\n"; }
 
-std::wstring PackageFixture(const wchar_t* name) { return TestProgramDirectory() + L"packages\\" + name; }
+std::wstring PackagesFolder() { return TestProgramDirectory() + L"packages\\"; }
+std::wstring PackageFixture(const wchar_t* name) { return PackagesFolder() + name; }
+std::wstring PublisherKey() { return PublicKeyFixture(PackagesFolder(), L"publisher-key.txt"); }
 
 std::wstring RenewerCallsPath() { return TestProgramDirectory() + kRenewerCalls; }
 
@@ -66,6 +73,8 @@ protected:
         C_ConfigFileMgr& config = context.Store().toolConfig;
         config.AddKey(kSectionUpdate, kKeyUpdatePath);
         config.AddKey(kSectionUpdate, kKeyAutoUpdate);
+        config.AddKey(kSectionUpdate, kKeyPublicKey);
+        config.SetValue(kSectionUpdate, kKeyPublicKey, PublisherKey());
         config.AddKey(kSectionGeneral, kKeyVersion);
         config.AddKey(kSectionProxy, kKeyProxyUser);
         config.AddKey(kSectionProxy, kKeyProxyPassword);
@@ -81,15 +90,47 @@ protected:
         config.SetValue(kSectionUpdate, kKeyAutoUpdate, autoUpdate);
     }
 
-    // Offers version 2.0 to an installed 1.0, with the package named (none when null).
+    // Offers version 2.0 to an installed 1.0, with the package named (none
+    // when null) and the signature the publisher made for it.
     void OfferNewVersion(const wchar_t* packageFixture)
+    {
+        const std::wstring signature = packageFixture == nullptr ? L"" : std::wstring(packageFixture) + L".sig";
+        OfferNewVersion(packageFixture, signature.empty() ? nullptr : signature.c_str());
+    }
+
+    // The same with the signature named (none on the server when null).
+    void OfferNewVersion(const wchar_t* packageFixture, const wchar_t* signatureFixture)
     {
         ASSERT_TRUE(WriteFileBytes(served.Path() + L"version.ini", VersionFile("2.0")));
         if (packageFixture != nullptr) {
-            ASSERT_TRUE(::CopyFileW(PackageFixture(packageFixture).c_str(),
-                                    (served.Path() + L"VYR3DownloadTool.zip").c_str(), FALSE));
+            ASSERT_TRUE(::CopyFileW(PackageFixture(packageFixture).c_str(), ServedPackage().c_str(), FALSE));
+        }
+        const std::wstring servedSignature = ServedPackage() + L".sig";
+        ::DeleteFileW(servedSignature.c_str());
+        if (signatureFixture != nullptr) {
+            ASSERT_TRUE(::CopyFileW(PackageFixture(signatureFixture).c_str(), servedSignature.c_str(), FALSE));
         }
         Configure(served.Url(L"version.ini"), L"1.0", L"1");
+    }
+
+    std::wstring ServedPackage() const { return served.Path() + L"VYR3DownloadTool.zip"; }
+    std::wstring PackageUrl() const { return served.Url(L"VYR3DownloadTool.zip"); }
+
+    // The package refused: the window stays, nothing is unpacked, started or kept.
+    void ExpectRefused(const Outcome& outcome, const std::wstring& reasonPart) const
+    {
+        EXPECT_EQ(kAccepted, outcome.statuses) << "no status 9: the window stays open";
+        ASSERT_FALSE(outcome.events.empty());
+        EXPECT_EQ(std::make_pair(static_cast<int>(kEventUpdatePackageRefused), PackageUrl()), outcome.events.back());
+        const std::wstring& reason = outcome.details.back();
+        EXPECT_EQ(0u, reason.find(L"原因：")) << Utf8(reason);
+        EXPECT_NE(std::wstring::npos, reason.find(reasonPart)) << Utf8(reason);
+        EXPECT_TRUE(FileExists(UnpackFolder() + L"earlier.txt")) << "the unpack folder is not touched";
+        EXPECT_FALSE(FileExists(UnpackFolder() + L"readme.txt"));
+        EXPECT_FALSE(FileExists(PackageCopy())) << "a refused package is not kept";
+        EXPECT_FALSE(FileExists(PackageCopy() + L".sig"));
+        EXPECT_FALSE(FileExists(VersionCopy()));
+        ExpectNoUpdater();
     }
 
     // A folder an earlier update left behind.
@@ -116,6 +157,8 @@ protected:
         const std::vector<ReceivedMessage> statuses = window.Received(WM_WORK_STATUS);
         for (size_t i = statusesBefore; i < statuses.size(); ++i) outcome.statuses.push_back(statuses[i].lParam);
         outcome.events = EventsSince(eventsBefore);
+        const std::vector<ReceivedMessage> events = window.Received(WM_WORK_EVENT);
+        for (size_t i = eventsBefore; i < events.size(); ++i) outcome.details.push_back(events[i].eventDetail);
         return outcome;
     }
 
@@ -297,7 +340,62 @@ TEST_F(UpdateCheck, YesWithAGoodPackageUnpacksItAndStartsTheUpdaterWithBothFolde
     EXPECT_TRUE(FileExists(UnpackFolder() + L"extras\\notes.txt"));
     EXPECT_FALSE(FileExists(UnpackFolder() + L"earlier.txt")) << "the unpack folder starts empty";
     EXPECT_FALSE(FileExists(PackageCopy())) << "the unpacked package is deleted";
+    EXPECT_FALSE(FileExists(PackageCopy() + L".sig")) << "the signature's copy is deleted";
     EXPECT_FALSE(FileExists(VersionCopy()));
+}
+
+TEST_F(UpdateCheck, YesWithAPackageThatIsNotThePublishersStartsNothingAndKeepsNothing)
+{
+    struct Case {
+        const wchar_t* what;
+        const wchar_t* package;
+        const wchar_t* signature;  // null: none on the server
+        const wchar_t* reason;
+    } cases[] = {
+        {L"unsigned", L"work.zip", nullptr, L"未能从服务器取得更新包的签名"},
+        {L"signed with another key", L"work.zip", L"foreign-work.zip.sig", L"与发布者的公钥不符"},
+        {L"changed after signing", L"tampered.zip", L"work.zip.sig", L"与发布者的公钥不符"},
+        {L"another package's signature", L"new-version.zip", L"work.zip.sig", L"与发布者的公钥不符"},
+        {L"signature cut in half", L"work.zip", L"half-work.zip.sig", L"格式不对"},
+        {L"signature as base64 text", L"work.zip", L"base64-work.zip.sig", L"格式不对"},
+        {L"empty signature", L"work.zip", L"empty.sig", L"格式不对"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << Utf8(c.what));
+        OfferNewVersion(c.package, c.signature);
+        LeaveEarlierUnpackFolder();
+        const Outcome outcome = Run(IDYES);
+        ExpectRefused(outcome, c.reason);
+        // Only the missing signature's fetch fails (nginx's "404 Not Found" page).
+        const Events expected = c.signature == nullptr
+            ? Events{{kEventUpdateFileFetchFailed, PackageUrl() + L".sig"}, {kEventUpdatePackageRefused, PackageUrl()}}
+            : Events{{kEventUpdatePackageRefused, PackageUrl()}};
+        EXPECT_EQ(expected, outcome.events);
+        DeleteTree(UnpackFolder());
+    }
+}
+
+TEST_F(UpdateCheck, WithoutAUsableKeyYesFetchesNothingAndSaysWhy)
+{
+    struct Case {
+        std::wstring key;
+        const wchar_t* reason;
+    } cases[] = {
+        {L"", L"没有发布者的公钥"},
+        {L"not a key", L"无法使用"},
+        {PublicKeyFixture(PackagesFolder(), L"short-key.txt"), L"无法使用"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "PublicKey '" << Utf8(c.key.substr(0, 40)) << "'");
+        OfferNewVersion(L"work.zip");
+        LeaveEarlierUnpackFolder();
+        context.Store().toolConfig.SetValue(kSectionUpdate, kKeyPublicKey, c.key);
+        const Outcome outcome = Run(IDYES);
+        EXPECT_EQ((Events{{kEventUpdatePackageRefused, PackageUrl()}}), outcome.events) << "said once";
+        ExpectRefused(outcome, c.reason);
+        EXPECT_NE(std::wstring::npos, outcome.details.back().find(L"[Update] PublicKey"));
+        DeleteTree(UnpackFolder());
+    }
 }
 
 TEST_F(UpdateCheck, YesWithoutAPackageStartsNothingAndLeavesTheUnpackFolder)
@@ -312,6 +410,7 @@ TEST_F(UpdateCheck, YesWithoutAPackageStartsNothingAndLeavesTheUnpackFolder)
     ExpectNoUpdater();
 }
 
+// Signed as it is, so only the unpacking refuses it.
 TEST_F(UpdateCheck, YesWithADamagedPackageStartsNothing)
 {
     OfferNewVersion(L"damaged.zip");

@@ -1,6 +1,7 @@
 // The real program installed in a folder whose path holds a blank, offered a
-// new version by the run's HTTPS server: the question, the hand-over to the
-// real updater, the copy, and the start of the new version.
+// new version by the run's HTTPS server: the question, the check of the
+// package's signature, the hand-over to the real updater, the copy, and the
+// start of the new version.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,6 +14,7 @@
 #include "SpawnedProcesses.h"
 #include "Waiting.h"
 #include "tests/net/TestServers.h"
+#include "tests/update/TestPublisher.h"
 #include "tests/update/UpdateTestNames.h"
 
 namespace {
@@ -45,20 +47,28 @@ protected:
                                    "[Plugin]\r\nModule=TestFacade.dll\r\nConfig=plugins.xml\r\n"
                                    "[General]\r\nVersion=1.0\r\n"
                                    "[Update]\r\nAutoUpdate=1\r\nUpdatePath=" +
-                                       Utf8(served.Url(L"version.ini")) + "\r\n"));
+                                       Utf8(served.Url(L"version.ini")) + "\r\nPublicKey=" +
+                                       Utf8(PublicKeyFixture(UpdatePackagesFolder(), L"publisher-key.txt")) +
+                                       "\r\n"));
     }
 
-    void ServePackage()
+    // The package and, unless null, a signature of the fixtures.
+    void ServePackage(const wchar_t* package = L"new-version.zip", const wchar_t* signature = L"new-version.zip.sig")
     {
-        ASSERT_TRUE(::CopyFileW((TestProgramDirectory() + L"update\\packages\\new-version.zip").c_str(),
-                                (served.Path() + L"VYR3DownloadTool.zip").c_str(), FALSE));
+        ASSERT_TRUE(::CopyFileW((UpdatePackagesFolder() + package).c_str(), PackageOnServer().c_str(), FALSE));
+        if (signature != nullptr) {
+            ASSERT_TRUE(::CopyFileW((UpdatePackagesFolder() + signature).c_str(),
+                                    (PackageOnServer() + L".sig").c_str(), FALSE));
+        }
     }
+    std::wstring PackageOnServer() const { return served.Path() + L"VYR3DownloadTool.zip"; }
 
     // Starts the installed tool and answers its question with Yes.
-    void StartAndAccept()
+    void StartAndAccept() { StartAndAccept(tool); }
+    void StartAndAccept(ChildProcess& process)
     {
-        ASSERT_TRUE(tool.Start(toolFolder + kToolExe, L"", toolFolder));
-        const std::optional<MessageBoxInfo> question = WaitForMessageBox(tool.Id(), kTimeoutMs);
+        ASSERT_TRUE(process.Start(toolFolder + kToolExe, L"", toolFolder));
+        const std::optional<MessageBoxInfo> question = WaitForMessageBox(process.Id(), kTimeoutMs);
         ASSERT_TRUE(question.has_value()) << "no question about the new version";
         EXPECT_EQ(L"自动更新", question->caption);
         EXPECT_EQ(L"检测到工具有新版本，是否立即更新？", question->text);
@@ -135,6 +145,43 @@ TEST_F(UpdateProgram, YesWithoutTheUpdaterKeepsTheToolRunning)
 
     ::PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(tool.WaitForExit(kTimeoutMs));
+}
+
+// A package without the publisher's valid signature: the log pane says why,
+// nothing is installed and the tool keeps running.
+TEST_F(UpdateProgram, YesWithAPackageThatIsNotThePublishersKeepsTheToolRunning)
+{
+    struct Case {
+        const wchar_t* what;
+        const wchar_t* package;
+        const wchar_t* signature;
+    } cases[] = {
+        {L"unsigned", L"new-version.zip", nullptr},
+        {L"signed with another key", L"work.zip", L"foreign-work.zip.sig"},
+        {L"changed after signing", L"tampered.zip", L"work.zip.sig"},
+        {L"malformed signature", L"work.zip", L"half-work.zip.sig"},
+    };
+    const std::wstring refusal = L"更新包 '" + served.Url(L"VYR3DownloadTool.zip") + L"' 未通过签名检查，未安装!\r\n原因：";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << Utf8(c.what));
+        ::DeleteFileW((PackageOnServer() + L".sig").c_str());
+        ServePackage(c.package, c.signature);
+        ChildProcess run;
+        StartAndAccept(run);
+        HWND window = WaitForWindow(run.Id(), kMainWindowCaption, kTimeoutMs);
+        ASSERT_NE(nullptr, window);
+        HWND log = ::GetDlgItem(window, kLogEditId);
+        EXPECT_TRUE(WaitForText(log, refusal, kTimeoutMs)) << Utf8(WindowText(log));
+        // Longer than the hand-over's pause before the window would close.
+        EXPECT_FALSE(run.WaitForExit(4000)) << "the window must stay open";
+        EXPECT_FALSE(HasSpawnedProcess(run.Id(), L"Renewer.exe"));
+        EXPECT_EQ(kInstalledReadme, ReadFileBytes(toolFolder + L"readme.txt"));
+        EXPECT_FALSE(FileExists(toolFolder + L"temp\\Renewer\\readme.txt")) << "nothing unpacked";
+        EXPECT_FALSE(FileExists(toolFolder + L"temp\\VYR3DownloadTool.zip")) << "nothing kept";
+
+        ::PostMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(run.WaitForExit(kTimeoutMs));
+    }
 }
 
 }  // namespace

@@ -36,4 +36,5 @@ enum WorkEvent : int {
     kEventBookIncomplete = 24,
     kEventCreateFileFailed = 27,
     kEventCreateFolderFailed = 28,
+    kEventUpdatePackageRefused = 29,
 };

@@ -12,6 +12,7 @@
 #include "tool/net/config/ConfigNames.h"
 #include "tool/ui/AppPaths.h"
 #include "tool/update/DownloadToFile.h"
+#include "tool/update/PublisherCheck.h"
 #include "tool/update/RenewerLaunch.h"
 #include "tool/update/UpdateOffer.h"
 
@@ -43,9 +44,15 @@ bool HandOver(C_ToolContext& context, const std::wstring& updatePath)
     const std::wstring toolFolder = GetModuleDirectory();
     if (toolFolder.empty()) return false;
     const std::wstring packageUrl = PackageUrl(updatePath);
+    if (!HasPublisherKey(context, packageUrl)) return false;
     const std::wstring packageFile = context.Certificate().TempFilePath(packageUrl);
     DeleteLocalFile(packageFile);
     if (!DownloadToFile(context, packageUrl, packageFile)) return false;
+    // Nothing of a package that is not the publisher's is unpacked or kept.
+    if (!IsPublishersPackage(context, packageUrl, packageFile)) {
+        DeleteLocalFile(packageFile);
+        return false;
+    }
 
     const std::wstring renewerFolder = context.Certificate().RenewerFolder();
     C_FilePath unpackFolder(renewerFolder);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "tool/engine/C_ToolContext.h"
+#include "tool/net/config/C_ConfigFileMgr.h"
 #include "tool/net/config/ConfigNames.h"
 #include "tool/net/http/NetSettings.h"
 #include "tool/net/config/ProtectedSetting.h"
@@ -10,20 +11,25 @@
 
 namespace {
 
-// The protected form is longer than the ordinary value buffer; it is read
-// again whole. Base64 holds no ";" and no blanks, so no trimming applies.
-constexpr DWORD kProtectedValueChars = 4096;
+// The protected password and the publisher's key are longer than the
+// ordinary value buffer; they are read again whole.
+constexpr DWORD kLongValueChars = 4096;
 
+std::wstring ReadLongValue(const wchar_t* section, const wchar_t* key, const std::wstring& path)
+{
+    std::wstring stored(kLongValueChars, L'\0');
+    stored.resize(::GetPrivateProfileStringW(section, key, L"", &stored[0], kLongValueChars, path.c_str()));
+    return stored;
+}
+
+// Base64 holds no ";" and no blanks, so the protected form needs no trimming.
 // Readers always get the plain password; one that cannot be unprotected
 // (written for another user, or damaged) reads as no password.
 void UnprotectProxyPassword(C_ConfigFileMgr& config, const std::wstring& path)
 {
     if (!IsProtectedSetting(config.GetValue(kSectionProxy, kKeyProxyPassword))) return;
-    std::wstring stored(kProtectedValueChars, L'\0');
-    stored.resize(::GetPrivateProfileStringW(kSectionProxy, kKeyProxyPassword, L"", &stored[0],
-                                             kProtectedValueChars, path.c_str()));
     std::wstring plain;
-    if (!UnprotectSetting(stored, plain)) {
+    if (!UnprotectSetting(ReadLongValue(kSectionProxy, kKeyProxyPassword, path), plain)) {
         ::OutputDebugStringW(L"VYR3DownloadTool: the protected proxy password cannot be read by this user\n");
     }
     config.SetValue(kSectionProxy, kKeyProxyPassword, plain);
@@ -36,6 +42,7 @@ void C_LoadToolConfigWork::Execute()
     C_ConfigFileMgr& config = Context().Store().toolConfig;
     config.AddKey(kSectionUpdate, kKeyUpdatePath);
     config.AddKey(kSectionUpdate, kKeyAutoUpdate);
+    config.AddKey(kSectionUpdate, kKeyPublicKey);
     config.AddKey(kSectionGeneral, kKeyVersion);
     config.AddKey(kSectionProxy, kKeyProxyUser);
     config.AddKey(kSectionProxy, kKeyProxyPassword);
@@ -48,6 +55,10 @@ void C_LoadToolConfigWork::Execute()
     const std::wstring path = folder + kToolConfigFileName;
     config.Load(path);
     UnprotectProxyPassword(config, path);
+    if (!config.GetValue(kSectionUpdate, kKeyPublicKey).empty()) {
+        config.SetValue(kSectionUpdate, kKeyPublicKey,
+                        FirstValuePiece(ReadLongValue(kSectionUpdate, kKeyPublicKey, path)));
+    }
     // An absent password keeps the shipped certificate's default.
     Context().Certificate().SetCertificatePassword(config.GetValue(kSectionCertificate, kKeyCertificatePassword));
 }

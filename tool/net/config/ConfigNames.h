@@ -9,6 +9,8 @@ inline constexpr wchar_t kKeyVersion[] = L"Version";
 inline constexpr wchar_t kSectionUpdate[] = L"Update";
 inline constexpr wchar_t kKeyUpdatePath[] = L"UpdatePath";
 inline constexpr wchar_t kKeyAutoUpdate[] = L"AutoUpdate";
+// The publisher's public key: base64 of its DER SubjectPublicKeyInfo.
+inline constexpr wchar_t kKeyPublicKey[] = L"PublicKey";
 inline constexpr wchar_t kSectionProxy[] = L"ProxyAuthorization";
 inline constexpr wchar_t kKeyProxyUser[] = L"User";
 inline constexpr wchar_t kKeyProxyPassword[] = L"PSW";
