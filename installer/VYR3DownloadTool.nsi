@@ -1,7 +1,13 @@
 ; Per-user installer of the VYR3 Download Tool: no administrator rights, the
 ; program lives below the user's local application data.
 ; makensis -DNSIS_TARGET=<amd64-unicode|x86-unicode> -DSTAGE=<folder of the
-; files> -DVERSION=<a.b.c> -DOUTFILE=<setup.exe> VYR3DownloadTool.nsi
+; files> -DVERSION=<a.b.c> -DSHIPPED_KEYS=<ShippedKeys.nsh, the build's list
+; of the shipped ini files' keys> -DOUTFILE=<setup.exe> VYR3DownloadTool.nsi
+;
+; Over an existing installation the user's settings stay: in both ini files
+; every key the installed file has keeps its value, keys new in this version
+; are added, and only [General] Version and [Update] PublicKey (the
+; publisher's key) come from this installer.
 ;
 ; It speaks Simplified Chinese on a system whose display language is Chinese
 ; and English on every other one: NSIS picks the language from the user's
@@ -12,6 +18,8 @@ Target ${NSIS_TARGET}
 SetCompressor /SOLID lzma
 
 !include MUI2.nsh
+!include LogicLib.nsh
+!include "${SHIPPED_KEYS}"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\VYR3DownloadTool"
 ; The product's names in the Start menu and in Apps & features, one per language.
@@ -55,8 +63,9 @@ LangString UNINSTALL_LINK ${LANG_SIMPCHINESE} "${UNINSTALL_ZH}"
 Name "$(PRODUCT)"
 BrandingText "$(PRODUCT) ${VERSION}"
 
-; The installed files, named once for installing and removing them. The
-; uninstaller removes only these: the user's downloads in "temp" stay.
+; The installed files and the two ini files, named once for installing and
+; removing them. The uninstaller removes only these: the user's downloads in
+; "temp" stay.
 !macro FILES DO
   !insertmacro ${DO} VYR3DownloadTool.exe
   !insertmacro ${DO} Renewer.exe
@@ -67,14 +76,44 @@ BrandingText "$(PRODUCT) ${VERSION}"
   !insertmacro ${DO} DeviceConnecter.dll
   !insertmacro ${DO} IssSCSIDll.dll
   !insertmacro ${DO} PluginConfig.xml
-  !insertmacro ${DO} VYR3DownloadTool.ini
-  !insertmacro ${DO} Foliofetch.ini
+!macroend
+!macro SETTINGS DO
+  !insertmacro ${DO} VYR3DownloadTool
+  !insertmacro ${DO} Foliofetch
 !macroend
 !macro INSTALL_FILE NAME
   File "${STAGE}/${NAME}"
 !macroend
 !macro REMOVE_FILE NAME
   Delete "$INSTDIR\${NAME}"
+!macroend
+!macro REMOVE_SETTINGS NAME
+  Delete "$INSTDIR\${NAME}.ini"
+!macroend
+
+; A key the installed file lacks gets the shipped value; a key it has
+; (even with an empty value) stays as the user set it.
+!macro ADD_MISSING_KEY FILE SECTION KEY
+  ClearErrors
+  ReadINIStr $0 "$INSTDIR\${FILE}" "${SECTION}" "${KEY}"
+  ${If} ${Errors}
+    ReadINIStr $0 "$PLUGINSDIR\${FILE}" "${SECTION}" "${KEY}"
+    WriteINIStr "$INSTDIR\${FILE}" "${SECTION}" "${KEY}" "$0"
+  ${EndIf}
+!macroend
+!macro TAKE_SHIPPED_KEY FILE SECTION KEY
+  ReadINIStr $0 "$PLUGINSDIR\${FILE}" "${SECTION}" "${KEY}"
+  WriteINIStr "$INSTDIR\${FILE}" "${SECTION}" "${KEY}" "$0"
+!macroend
+; The shipped file where none is installed; otherwise the installed one,
+; completed.
+!macro INSTALL_SETTINGS NAME
+  File "/oname=$PLUGINSDIR\${NAME}.ini" "${STAGE}/${NAME}.ini"
+  ${If} ${FileExists} "$INSTDIR\${NAME}.ini"
+    !insertmacro SHIPPED_KEYS_${NAME} ADD_MISSING_KEY
+  ${Else}
+    CopyFiles /SILENT "$PLUGINSDIR\${NAME}.ini" "$INSTDIR\${NAME}.ini"
+  ${EndIf}
 !macroend
 
 ; The Start-menu folder of either language: an earlier installation may
@@ -90,6 +129,10 @@ Section
   SetShellVarContext current
   SetOutPath "$INSTDIR"
   !insertmacro FILES INSTALL_FILE
+  InitPluginsDir
+  !insertmacro SETTINGS INSTALL_SETTINGS
+  !insertmacro TAKE_SHIPPED_KEY VYR3DownloadTool.ini "General" "Version"
+  !insertmacro TAKE_SHIPPED_KEY VYR3DownloadTool.ini "Update" "PublicKey"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   !insertmacro REMOVE_MENU "${PRODUCT_EN}" "${UNINSTALL_EN}"
   !insertmacro REMOVE_MENU "${PRODUCT_ZH}" "${UNINSTALL_ZH}"
@@ -110,6 +153,7 @@ SectionEnd
 Section "Uninstall"
   SetShellVarContext current
   !insertmacro FILES REMOVE_FILE
+  !insertmacro SETTINGS REMOVE_SETTINGS
   Delete "$INSTDIR\Uninstall.exe"
   !insertmacro REMOVE_MENU "${PRODUCT_EN}" "${UNINSTALL_EN}"
   !insertmacro REMOVE_MENU "${PRODUCT_ZH}" "${UNINSTALL_ZH}"

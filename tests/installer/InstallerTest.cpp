@@ -1,7 +1,8 @@
 // Installs the tool silently into a fresh folder, checks what the
 // installation put into the Start menu and Apps & features, starts the
 // installed program until its main window shows, and uninstalls it again,
-// checking that nothing of it is left behind.
+// checking that nothing of it is left behind. A reinstall over a configured
+// installation keeps the user's settings.
 //
 // The installer speaks the user's display language when that is Chinese and
 // English otherwise. CTest runs this program as the machine is and again
@@ -88,9 +89,15 @@ std::optional<std::wstring> UninstallValue(const wchar_t* name) {
 }
 
 std::wstring IniValue(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
-    wchar_t value[512] = {};
-    ::GetPrivateProfileStringW(section, key, L"<missing>", value, 512, file.c_str());
+    wchar_t value[4096] = {};
+    ::GetPrivateProfileStringW(section, key, L"<missing>", value, 4096, file.c_str());
     return value;
+}
+
+// The publisher's key the installer carries: the one in the settings it packs.
+std::wstring ShippedPublicKey() {
+    return IniValue(DistDirectory() + L"..\\installer\\VYR3DownloadTool\\VYR3DownloadTool.ini", L"Update",
+                    L"PublicKey");
 }
 
 std::wstring FileVersion(const std::wstring& file) {
@@ -188,6 +195,8 @@ TEST_F(Installer, InstallsStartsAndUninstallsForOneUser)
     ExpectInstalledFor(folder);
     EXPECT_EQ(IniValue(folder + L"\\Foliofetch.ini", L"Server", L"URL"), L"");
     EXPECT_EQ(IniValue(folder + L"\\VYR3DownloadTool.ini", L"Plugin", L"Module"), L"Plugin.dll");
+    EXPECT_GT(ShippedPublicKey().size(), 300u) << "an RSA key's base64";
+    EXPECT_EQ(IniValue(folder + L"\\VYR3DownloadTool.ini", L"Update", L"PublicKey"), ShippedPublicKey());
     const std::wstring version = IniValue(folder + L"\\VYR3DownloadTool.ini", L"General", L"Version");
     for (const std::wstring& name : kInstalledFiles) {
         if (IsProgramOrLibrary(name) && name != L"Uninstall.exe") {
@@ -228,6 +237,58 @@ TEST_F(Installer, LeavesNothingBehindAndOneLanguageInTheStartMenu)
     ASSERT_TRUE(RunToEnd(folder + L"\\Uninstall.exe", L"/S"));
     ExpectUninstalledFrom(folder);
     EXPECT_TRUE(WaitUntilGone(folder)) << "the program's folder stayed behind";
+}
+
+// Over an installation its user configured (an older version's files, one
+// key of this version missing, one key of the user's own), a reinstall keeps
+// every value the installed files hold, adds the missing key with its
+// shipped value, and takes only the version and the publisher's key from
+// the installer.
+TEST_F(Installer, ReinstallKeepsTheUsersSettings)
+{
+    ScratchFolder scratch;
+    const std::wstring folder = scratch / L"Configured Tool";
+    ASSERT_TRUE(RunToEnd(SetupProgram(), L"/S /D=" + folder));
+    const std::wstring toolIni = folder + L"\\VYR3DownloadTool.ini";
+    const std::wstring bookIni = folder + L"\\Foliofetch.ini";
+    const std::wstring version = IniValue(toolIni, L"General", L"Version");
+    ASSERT_TRUE(WriteFileBytes(toolIni,
+                               "; as the user left it\r\n"
+                               "[Plugin]\r\nModule=Plugin.dll\r\nConfig=MyPlugins.xml\r\n"
+                               "[General]\r\nVersion=0.9.0\r\n"
+                               "[Update]\r\nUpdatePath=https://books.example.com/update/version.ini\r\n"
+                               "AutoUpdate=\r\nPublicKey=MFkwEwYHKoZIzj0CAQ==\r\nNote=mine\r\n"
+                               "[Certificate]\r\nPassword=Secret\r\n"
+                               "[ProxyAuthorization]\r\nUser=parent\r\nPSW=dpapi:AQAAANCMnd8B\r\n"));
+    ASSERT_TRUE(WriteFileBytes(bookIni, "[Server]\r\nURL=https://books.example.com/list/index.txt\r\n"));
+
+    ASSERT_TRUE(RunToEnd(SetupProgram(), L"/S /D=" + folder));
+    struct Case {
+        std::wstring file;
+        const wchar_t* section;
+        const wchar_t* key;
+        std::wstring value;
+    } cases[] = {
+        {toolIni, L"Plugin", L"Module", L"Plugin.dll"},
+        {toolIni, L"Plugin", L"Config", L"MyPlugins.xml"},
+        {toolIni, L"General", L"Version", version},
+        {toolIni, L"Update", L"UpdatePath", L"https://books.example.com/update/version.ini"},
+        {toolIni, L"Update", L"AutoUpdate", L""},  // an empty value is the user's too
+        {toolIni, L"Update", L"PublicKey", ShippedPublicKey()},
+        {toolIni, L"Update", L"Note", L"mine"},
+        {toolIni, L"Certificate", L"Password", L"Secret"},
+        {toolIni, L"Proxy", L"ProbeAddress", L""},  // missing before: added as shipped
+        {toolIni, L"ProxyAuthorization", L"User", L"parent"},
+        {toolIni, L"ProxyAuthorization", L"PSW", L"dpapi:AQAAANCMnd8B"},
+        {bookIni, L"Server", L"URL", L"https://books.example.com/list/index.txt"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IniValue(c.file, c.section, c.key), c.value) << Utf8(c.section) << " " << Utf8(c.key);
+    }
+    EXPECT_EQ(0u, ReadFileBytes(toolIni).find("; as the user left it")) << "the user's file is completed, not replaced";
+
+    ASSERT_TRUE(RunToEnd(folder + L"\\Uninstall.exe", L"/S"));
+    ExpectUninstalledFrom(folder);
 }
 
 } // namespace
