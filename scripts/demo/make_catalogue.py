@@ -9,6 +9,7 @@ SERVER_FOLDER receives
                            (name.bhd.zip, name.bda.zip holding several pairs)
   update/version.ini       the newest tool version ([General] Version)
   update/VYR3DownloadTool.zip  an update package of DIST_FOLDER's programs
+                           (prepare.sh signs it: VYR3DownloadTool.zip.sig)
 PEN_FOLDER is emptied (but kept: it may be the mount point of the pen's own
 file system) and receives one book (header and data) in its book
 folder "VYR", as it lies on a pen.

@@ -50,11 +50,18 @@ demo_mount_pen() {
 }
 
 # The server folder and the pen's starting contents, made afresh each run.
+# The demo publishes as a publisher of its own: a key pair made for the run
+# signs the update package, and the install folder carries its public key.
 demo_make_catalogue() {
   log "generating the demo catalogue"
   eval "$(python3 "$ROOT/scripts/demo/make_catalogue.py" "$DEMO_DIR/server" "$DEMO_DIR/pen" \
     "$DEMO_MODEL" "$BUILD_ROOT/x86_64/dist")"
   export VYR3_HTTPS_ROOT="$DEMO_DIR/server"
+  local publisher="$DEMO_DIR/publisher"
+  rm -f "$publisher.key" "$publisher.pub"
+  bash "$ROOT/scripts/sign-release.sh" keygen "$publisher"
+  bash "$ROOT/scripts/sign-release.sh" sign "$publisher.key" "$DEMO_DIR/server/update/VYR3DownloadTool.zip"
+  DEMO_PUBLIC_KEY=$(bash "$ROOT/scripts/sign-release.sh" ini-key "$publisher.pub")
 }
 
 # The shipped files plus the demo's certificate, settings and pen simulator,
@@ -74,6 +81,7 @@ Version=$1
 [Update]
 UpdatePath=$url/update/version.ini
 AutoUpdate=1
+PublicKey=$DEMO_PUBLIC_KEY
 [Certificate]
 Password=$VYR3_CLIENT_P12_PASSWORD
 [ProxyAuthorization]
