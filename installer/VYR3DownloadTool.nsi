@@ -63,9 +63,9 @@ LangString UNINSTALL_LINK ${LANG_SIMPCHINESE} "${UNINSTALL_ZH}"
 Name "$(PRODUCT)"
 BrandingText "$(PRODUCT) ${VERSION}"
 
-; The installed files and the two ini files, named once for installing and
-; removing them. The uninstaller removes only these: the user's downloads in
-; "temp" stay.
+; The installed files (FILES) and the two ini files (SETTINGS), each named
+; once for installing and removing them. The uninstaller removes only these:
+; the user's downloads in "temp" stay.
 !macro FILES DO
   !insertmacro ${DO} VYR3DownloadTool.exe
   !insertmacro ${DO} Renewer.exe
