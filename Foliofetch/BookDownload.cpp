@@ -3,7 +3,7 @@
 #include <algorithm>
 #include "HttpRequest.h"
 #include "shared/win/FileWrite.h"
-#include "shared/win/PlainFileName.h"
+#include "shared/win/SafeLocalName.h"
 #include "shared/win/UniqueHandle.h"
 
 namespace {
