@@ -289,8 +289,10 @@ TEST_F(DownloadRun, ErrorAnswersFailTheBook)
         ASSERT_TRUE(PressButton(dialog, kDownloadButton));
         HostReport report;
         ASSERT_TRUE(host.Finish(report));
-        ASSERT_EQ(answerer.Seen().size(), 1u);
-        EXPECT_EQ(answerer.Seen()[0].text, FailureLine("a.bhd"));
+        // Every case is looked at, also when one goes wrong.
+        const std::vector<MessageBoxInfo> seen = answerer.Seen();
+        EXPECT_EQ(seen.size(), 1u);
+        if (!seen.empty()) EXPECT_EQ(seen[0].text, FailureLine("a.bhd"));
         EXPECT_TRUE(report.result);
         EXPECT_EQ(report.count, 0);
         EXPECT_EQ(FileExists(DataPathIn(host, "a.bhd")), c.dataFileStays);
@@ -416,9 +418,11 @@ TEST_F(DownloadRun, BooksWhoseNamesDifferOnlyInLetterCaseKeepTheirOwnData)
     // The list sorts without regard to case: either may come first.
     const std::vector<std::wstring> entries = BookEntries(dialog);
     ASSERT_EQ(entries.size(), 2u);
+    MessageBoxAnswerer answerer(IDOK, m_host.ProcessId());
     ASSERT_TRUE(PressButton(dialog, kDownloadButton));
     HostReport report;
     ASSERT_TRUE(m_host.Finish(report));
+    EXPECT_TRUE(answerer.Seen().empty()) << "no book failed";
     EXPECT_TRUE(report.result);
     ASSERT_EQ(report.count, 2);
     EXPECT_NE(::CompareStringOrdinal(report.paths[0].c_str(), -1, report.paths[1].c_str(), -1, TRUE), CSTR_EQUAL);
