@@ -11,6 +11,10 @@ answers with files beside the served ones:
                 (the other lines count from the file's k-th request on;
                 earlier requests get the file as it is)
   <file>.hold   while it exists, the answer waits (up to a minute)
+  aliases       lines "<requested name> <file>": a request for that exact
+                name (letter case counts) gets that file of the test folder;
+                names that differ only in case, which a Windows test cannot
+                create side by side, can so be served different files
 Every request is appended to <test folder>/requests.log.
 """
 import collections
@@ -42,6 +46,19 @@ def read_reply(path):
     return reply
 
 
+def read_aliases(test_folder):
+    aliases = {}
+    try:
+        with open(os.path.join(test_folder, "aliases"), encoding="utf-8") as f:
+            for line in f:
+                requested, _, served = line.strip().partition(" ")
+                if requested and served and "/" not in served:
+                    aliases[requested] = served
+    except (FileNotFoundError, NotADirectoryError):
+        pass
+    return aliases
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
@@ -54,6 +71,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         test_name, _, inside = relative.partition("/")
         test_folder = os.path.join(ROOT, test_name)
+        served = read_aliases(test_folder).get(inside)
+        if served is not None:
+            path = os.path.realpath(os.path.join(test_folder, served))
         if os.path.isdir(test_folder):
             with open(os.path.join(test_folder, "requests.log"), "a", encoding="utf-8") as log:
                 log.write(inside + "\n")

@@ -412,7 +412,14 @@ TEST_F(DownloadRun, ASilentServerFailsItsBookAfterTheBound)
 // Each book's data file is its own, whatever the letter case of the names.
 TEST_F(DownloadRun, BooksWhoseNamesDifferOnlyInLetterCaseKeepTheirOwnData)
 {
-    Offer({"A.bhd", "a.bhd"}, {"A.bhd", "a.bhd"});
+    Offer({"A.bhd", "a.bhd"}, {});
+    for (const char* base : {"A", "a"}) {
+        const std::wstring own = Wide(base) + (base[0] == 'A' ? L"-upper" : L"-lower");
+        m_server.Put(own + L".bda", DataOf(base));
+        m_server.Put(own + L".bhd", HeaderOf(base));
+        m_server.Alias(Wide(base) + L".bda", own + L".bda");
+        m_server.Alias(Wide(base) + L".bhd", own + L".bhd");
+    }
     ASSERT_NE(StartAndTickAll(), nullptr);
     HWND dialog = WaitForDownloadDialog(m_host.ProcessId());
     // The list sorts without regard to case: either may come first.
