@@ -268,8 +268,8 @@ TEST_F(DownloadRun, ErrorAnswersFailTheBook)
         {"header 404", L"a.bhd", "status=404\n", "", true},
         {"header longer than a header", L"a.bhd", nullptr, std::string(kHeaderLength + 1, 'h'), true},
         {"header shorter than announced", L"a.bhd", "length=700\n", HeaderOf("a"), true},
-        {"header of 0 bytes", L"a.bhd", nullptr, "", true},
         {"header shorter than a header", L"a.bhd", nullptr, HeaderOf("a").substr(0, 100), true},
+        {"header of 0 bytes", L"a.bhd", nullptr, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,8 +288,11 @@ TEST_F(DownloadRun, ErrorAnswersFailTheBook)
         MessageBoxAnswerer answerer(IDOK, host.ProcessId());
         ASSERT_TRUE(PressButton(dialog, kDownloadButton));
         HostReport report;
-        ASSERT_TRUE(host.Finish(report));
         // Every case is looked at, also when one goes wrong.
+        if (!host.Finish(report)) {
+            ADD_FAILURE() << "the host did not end well";
+            continue;
+        }
         const std::vector<MessageBoxInfo> seen = answerer.Seen();
         EXPECT_EQ(seen.size(), 1u);
         if (!seen.empty()) EXPECT_EQ(seen[0].text, FailureLine("a.bhd"));
