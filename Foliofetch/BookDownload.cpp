@@ -1,32 +1,89 @@
 #include "BookDownload.h"
 
 #include <algorithm>
+#include <memory>
+#include "C_FileToStore.h"
 #include "HttpRequest.h"
-#include "shared/win/FileWrite.h"
-#include "shared/win/PlainFileName.h"
-#include "shared/win/UniqueHandle.h"
+#include "TransferBounds.h"
+#include "TransferWork.h"
+#include "shared/win/BookFolderName.h"
+#include "shared/win/SafeLocalName.h"
 
 namespace {
-constexpr DWORD kHeaderBufferSize = 608;
+bool IsSuccess(DWORD status) { return status >= 200 && status <= 299; }
 
-std::wstring BookUrl(const BookSource& source, const std::wstring& name, const wchar_t* extension)
+// A book file is taken only from a successful answer that announces its
+// length; an error page must never pass as a book.
+bool OpenBookFile(HINTERNET internet, const std::wstring& url, TransferWatch& watch, HttpGet& get,
+                  uint64_t& length)
 {
-    return source.serverFolder + L"/" + BookBaseName(name) + extension;
-}
-
-// A book file is taken only from a successful answer that announces its length;
-// an error page must never pass as a book.
-UniqueInternetHandle OpenBookFile(HINTERNET internet, const std::wstring& url, DWORD& length)
-{
-    UniqueInternetHandle request = OpenUrl(internet, url, INTERNET_FLAG_NO_CACHE_WRITE);
-    if (!request) return request;
+    if (!SendGet(internet, url, INTERNET_FLAG_NO_CACHE_WRITE, get)) return false;
+    watch.Beat();
     DWORD status = 0;
-    if (!QueryNumber(request.get(), HTTP_QUERY_STATUS_CODE, status) || status < 200 || status > 299)
-        return UniqueInternetHandle();
-    if (!QueryNumber(request.get(), HTTP_QUERY_CONTENT_LENGTH, length)) return UniqueInternetHandle();
-    return request;
+    return QueryStatus(get.request.get(), status) && IsSuccess(status) &&
+           QueryContentLength(get.request.get(), length);
 }
 
+// Room for the announced length on the temp folder's disk; a disk whose room
+// cannot be told is taken at its word.
+bool HasRoomFor(const std::wstring& folder, uint64_t length)
+{
+    ULARGE_INTEGER available = {};
+    return !::GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr) || length <= available.QuadPart;
+}
+
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
+
+// One book's transfer, with everything it touches, so it can end alone.
+struct BookTransfer {
+    SharedInternet internet;
+    std::wstring dataUrl;
+    std::wstring headerUrl;
+    std::wstring tempFolder;
+    std::wstring dataFilePath;
+    std::shared_ptr<TransferWatch> watch = std::make_shared<TransferWatch>();
+    std::vector<unsigned char> header;
+    bool succeeded = false;
+
+    void Run()
+    {
+        succeeded = DownloadDataFile() && DownloadHeaderFile();
+        watch->Finish();
+    }
+
+    bool DownloadDataFile()
+    {
+        HttpGet get;
+        uint64_t length = 0;
+        if (!OpenBookFile(internet->get(), dataUrl, *watch, get, length)) return false;
+        const std::wstring bookFolder = FolderOf(dataFilePath);
+        ::CreateDirectoryW(tempFolder.c_str(), nullptr);
+        ::CreateDirectoryW(bookFolder.c_str(), nullptr);
+        if (!HasRoomFor(bookFolder, length)) return false;
+        C_FileToStore file;
+        if (!file.Create(dataFilePath + L".tmp")) return false;
+        std::vector<unsigned char> buffer(static_cast<size_t>(std::min<uint64_t>(length, kTransferBufferSize)));
+        const bool read = ReadBody(
+            get.request.get(), length, buffer,
+            [&file](const unsigned char* bytes, DWORD size) { return file.Append(bytes, size); }, *watch);
+        return read && !watch->Abandoned() && file.KeepAs(dataFilePath);
+    }
+
+    bool DownloadHeaderFile()
+    {
+        HttpGet get;
+        uint64_t length = 0;
+        if (!OpenBookFile(internet->get(), headerUrl, *watch, get, length) || length != kHeaderLength) return false;
+        std::vector<unsigned char> buffer(kHeaderLength);
+        return ReadBody(
+            get.request.get(), length, buffer,
+            [this](const unsigned char* bytes, DWORD size) {
+                header.insert(header.end(), bytes, bytes + size);
+                return header.size() <= kHeaderLength;
+            },
+            *watch);
+    }
+};
 }  // namespace
 
 std::wstring BookBaseName(const std::wstring& name)
@@ -37,41 +94,39 @@ std::wstring BookBaseName(const std::wstring& name)
 
 bool IsSafeBaseName(const std::wstring& baseName)
 {
-    // Both local files share the base name; ".bda" stands for either ending.
+    // Both files of a book share the base name; ".bda" stands for either ending.
     return IsPlainFileName(baseName + L".bda");
 }
 
-bool DownloadDataFile(HINTERNET internet, const BookSource& source, const std::wstring& name,
-                      std::vector<unsigned char>& buffer, std::wstring& dataFilePath)
+std::wstring BookDataFilePath(const BookSource& source, const std::wstring& name)
 {
-    std::wstring baseName = BookBaseName(name);
-    if (!IsSafeBaseName(baseName)) return false;
-    DWORD remaining = 0;
-    UniqueInternetHandle request = OpenBookFile(internet, BookUrl(source, name, L".bda"), remaining);
-    if (!request) return false;
-    dataFilePath = source.programFolder + L"\\temp\\" + baseName + L".bda";
-    UniqueFileHandle file(::CreateFileW(dataFilePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    while (remaining > 0) {
-        DWORD wanted = static_cast<DWORD>(std::min<size_t>(remaining, buffer.size()));
-        DWORD received = 0;
-        // A read that succeeds with nothing before the end would loop for ever.
-        if (!::InternetReadFile(request.get(), buffer.data(), wanted, &received) || received == 0) return false;
-        if (!WriteAll(file.get(), buffer.data(), received)) return false;
-        remaining -= received;
-    }
-    return true;
+    const std::wstring baseName = BookBaseName(name);
+    if (!IsSafeBaseName(baseName)) return std::wstring();
+    const std::wstring folder = source.programFolder + L"\\temp\\" + BookFolderName(baseName, baseName);
+    return PlainFileIn(folder, L'\\', baseName + L".bda");
 }
 
-bool DownloadHeaderFile(HINTERNET internet, const BookSource& source, const std::wstring& name,
-                        std::vector<unsigned char>& header)
+BookOutcome FetchBook(const SharedInternet& internet, const BookSource& source, const std::wstring& name,
+                      HANDLE stop, FetchedBook& book)
 {
-    DWORD length = 0;
-    UniqueInternetHandle request = OpenBookFile(internet, BookUrl(source, name, L".bhd"), length);
-    if (!request || length > kHeaderBufferSize) return false;
-    unsigned char buffer[kHeaderBufferSize];
-    if (!ReadExactly(request.get(), buffer, length)) return false;
-    header.assign(buffer, buffer + length);
-    return true;
+    auto transfer = std::make_shared<BookTransfer>();
+    transfer->dataFilePath = BookDataFilePath(source, name);
+    if (transfer->dataFilePath.empty()) return BookOutcome::Failed;
+    const std::wstring address = source.serverFolder + L"/" + BookBaseName(name);
+    transfer->internet = internet;
+    transfer->dataUrl = address + L".bda";
+    transfer->headerUrl = address + L".bhd";
+    transfer->tempFolder = source.programFolder + L"\\temp";
+    switch (RunTransfer(transfer->watch, [transfer] { transfer->Run(); }, stop)) {
+    case TransferEnd::Stopped:
+        return BookOutcome::Stopped;
+    case TransferEnd::GaveUp:
+        return BookOutcome::Failed;
+    case TransferEnd::Finished:
+        break;
+    }
+    if (!transfer->succeeded) return BookOutcome::Failed;
+    book.dataFilePath = transfer->dataFilePath;
+    book.header = transfer->header;
+    return BookOutcome::Fetched;
 }

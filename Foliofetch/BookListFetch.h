@@ -7,8 +7,9 @@
 std::wstring ReadServerUrl(const std::wstring& programFolder);
 
 // Downloads url into programFolder\temp\book file.xml and stores that path
-// in bookListPath. Only a 200 answer with an announced length that arrives
-// completely counts.
+// in bookListPath. Only a 200 answer whose announced length is neither 0 nor
+// beyond kLongestBookList and arrives completely counts; every wait has its
+// bound. A list that fails leaves no file.
 bool DownloadBookList(const std::wstring& url, const std::wstring& programFolder, std::wstring& bookListPath);
 
 // programFolder\temp

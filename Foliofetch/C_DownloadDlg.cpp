@@ -5,7 +5,6 @@
 #include "BookListFile.h"
 #include "C_Foliofetch.h"
 #include "CFoliofetchApp.h"
-#include "FailureReport.h"
 #include "HttpRequest.h"
 #include "ProgressMessages.h"
 #include "resource.h"
@@ -33,7 +32,8 @@ C_DownloadDlg::C_DownloadDlg(HINSTANCE resources, C_Foliofetch& plugin, const st
       m_bookListPath(bookListPath),
       m_programFolder(programFolder),
       m_serverFolder(ServerFolderOf(serverUrl)),
-      m_plugin(plugin)
+      m_plugin(plugin),
+      m_stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
 }
 
@@ -72,12 +72,21 @@ bool C_DownloadDlg::OnCommand(WORD id, WORD code, HWND control)
         if (control == Handle()) EndDialog(IDOK);
         return true;
     }
+    if (id == IDCANCEL && control == Handle()) {
+        // The end of a run that was stopped.
+        EndDialog(IDCANCEL);
+        return true;
+    }
     return Dialog::OnCommand(id, code, control);
 }
 
 void C_DownloadDlg::OnCancel()
 {
-    if (!m_running) EndDialog(IDCANCEL);
+    // During a run the run ends the dialog, once it has named what it did not fetch.
+    if (m_running)
+        ::SetEvent(m_stop.get());
+    else
+        EndDialog(IDCANCEL);
 }
 
 bool C_DownloadDlg::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result)
@@ -96,50 +105,71 @@ void C_DownloadDlg::OnDownload()
     // A run that could not start left its progress window behind: reuse it.
     if (m_progress.Handle() == nullptr && !m_progress.Create(Handle())) return;
     if (m_run.joinable()) m_run.join();
+    ::ResetEvent(m_stop.get());
     m_running = true;
     m_run = std::thread([this] { RunDownload(); });
 }
 
 void C_DownloadDlg::RunDownload()
 {
-    UniqueInternetHandle internet = OpenInternet(m_serverFolder + L"/");
-    if (!internet) {
+    auto internet = std::make_shared<UniqueInternetHandle>(OpenInternet(m_serverFolder + L"/"));
+    if (!*internet) {
         m_running = false;
         return;
     }
     HWND progress = m_progress.Handle();
-    HWND list = m_checkList.Handle();
     ::SendMessageW(progress, WM_PROGRESS_RESET, 0, 0);
     ::SendMessageW(progress, WM_PROGRESS_TEXT, reinterpret_cast<WPARAM>(L""), 0);
     ::ShowWindow(progress, SW_SHOW);
 
-    int count = CheckListBox::GetCount(list);
     FailureReport failures;
-    m_plugin.ClearBooks();
-    // The transfer buffer lives on the heap: no thread needs a 10 MiB stack.
-    std::vector<unsigned char> buffer(kTransferBufferSize);
-    BookSource source{m_serverFolder, m_programFolder};
-    float step = count > 0 ? 100.0f / static_cast<float>(count) : 0.0f;
-    float position = 0.0f;
-    for (int i = 0; i < count; ++i) {
-        position = AddInSinglePrecision(position, step);
-        ::SendMessageW(progress, WM_PROGRESS_POS, static_cast<WPARAM>(position), 0);
-        if (CheckListBox::GetCheck(list, i) == 0) continue;
-        std::wstring name = CheckListBox::GetText(list, i);
-        std::wstring text = L"Download book file " + name + L" to temp directory.";
-        ::SendMessageW(progress, WM_PROGRESS_TEXT, reinterpret_cast<WPARAM>(text.c_str()), 0);
-        std::wstring dataFilePath;
-        std::vector<unsigned char> header;
-        if (DownloadDataFile(internet.get(), source, name, buffer, dataFilePath) &&
-            DownloadHeaderFile(internet.get(), source, name, header))
-            m_plugin.AddBook(dataFilePath, header);
-        else
-            failures.RecordFailure(name);
-    }
-
-    ::Sleep(500);
+    const bool finished = FetchTickedBooks(internet, failures);
+    // A stopped run ends at once; a finished one leaves its last position in sight.
+    if (finished) ::Sleep(500);
     ::ShowWindow(progress, SW_HIDE);
     if (failures.Count() >= 1) ShowFoliofetchMessage(failures.Text().c_str());
     internet.reset();
-    ::PostMessageW(Handle(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(Handle()));
+    const WORD end = finished ? IDOK : IDCANCEL;
+    ::PostMessageW(Handle(), WM_COMMAND, MAKEWPARAM(end, BN_CLICKED), reinterpret_cast<LPARAM>(Handle()));
+}
+
+bool C_DownloadDlg::FetchTickedBooks(const SharedInternet& internet, FailureReport& failures)
+{
+    HWND progress = m_progress.Handle();
+    HWND list = m_checkList.Handle();
+    int count = CheckListBox::GetCount(list);
+    m_plugin.ClearBooks();
+    BookSource source{m_serverFolder, m_programFolder};
+    float step = count > 0 ? 100.0f / static_cast<float>(count) : 0.0f;
+    float position = 0.0f;
+    bool stopped = false;
+    for (int i = 0; i < count; ++i) {
+        const bool ticked = CheckListBox::GetCheck(list, i) != 0;
+        // After a stop the ticked books not fetched are named, none is asked for.
+        if (stopped) {
+            if (ticked) failures.RecordFailure(CheckListBox::GetText(list, i));
+            continue;
+        }
+        position = AddInSinglePrecision(position, step);
+        ::SendMessageW(progress, WM_PROGRESS_POS, static_cast<WPARAM>(position), 0);
+        if (!ticked) continue;
+        std::wstring name = CheckListBox::GetText(list, i);
+        std::wstring text = L"Download book file " + name + L" to temp directory.";
+        ::SendMessageW(progress, WM_PROGRESS_TEXT, reinterpret_cast<WPARAM>(text.c_str()), 0);
+        FetchedBook book;
+        const bool stopAsked = ::WaitForSingleObject(m_stop.get(), 0) == WAIT_OBJECT_0;
+        switch (stopAsked ? BookOutcome::Stopped : FetchBook(internet, source, name, m_stop.get(), book)) {
+        case BookOutcome::Fetched:
+            m_plugin.AddBook(book.dataFilePath, book.header);
+            break;
+        case BookOutcome::Stopped:
+            stopped = true;
+            failures.RecordFailure(name);
+            break;
+        case BookOutcome::Failed:
+            failures.RecordFailure(name);
+            break;
+        }
+    }
+    return !stopped;
 }

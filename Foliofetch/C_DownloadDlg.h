@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 #include "CheckListBox.h"
+#include "FailureReport.h"
+#include "InternetHandle.h"
 #include "C_ProgressDlg.h"
 #include "platform/Dialog.h"
 
@@ -26,6 +28,8 @@ private:
     bool FillBookList();
     void OnDownload();
     void RunDownload();
+    // Fetches the ticked books; false when the stop event ended the run.
+    bool FetchTickedBooks(const SharedInternet& internet, FailureReport& failures);
 
     C_ProgressDlg m_progress;
     CheckListBox m_checkList;
@@ -36,5 +40,7 @@ private:
     // Set by the window thread when a run starts; while set, the dialog
     // neither starts another run nor ends except by the run's own command.
     std::atomic<bool> m_running{false};
+    // Cancel and closing during a run: the run stops its transfer at once.
+    UniqueKernelHandle m_stop;
     std::thread m_run;
 };

@@ -1,26 +1,45 @@
 #include "C_FileToStore.h"
 
-C_FileToStore::~C_FileToStore() { CloseMappedFile(); }
+#include "shared/win/FileWrite.h"
 
-void* C_FileToStore::CreateMappedFile(const wchar_t* path, unsigned int size)
+C_FileToStore::~C_FileToStore() { Discard(); }
+
+bool C_FileToStore::Create(const std::wstring& path)
 {
-    CloseMappedFile();
-    if (path == nullptr || path[0] == L'\0') return nullptr;
-    m_file = ::CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (m_file == INVALID_HANDLE_VALUE) return nullptr;
-    m_mapping = ::CreateFileMappingW(m_file, nullptr, PAGE_READWRITE, 0, size, nullptr);
-    if (m_mapping != nullptr) m_view = ::MapViewOfFile(m_mapping, FILE_MAP_ALL_ACCESS, 0, 0, size);
-    if (m_view == nullptr) CloseMappedFile();
-    return m_view;
+    Discard();
+    if (path.empty()) return false;
+    m_file.reset(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!m_file) return false;
+    m_path = path;
+    return true;
 }
 
-void C_FileToStore::CloseMappedFile()
+bool C_FileToStore::Append(const void* bytes, DWORD size) { return m_file && WriteAll(m_file.get(), bytes, size); }
+
+bool C_FileToStore::Keep()
 {
-    if (m_view != nullptr) ::UnmapViewOfFile(m_view);
-    if (m_mapping != nullptr) ::CloseHandle(m_mapping);
-    if (m_file != INVALID_HANDLE_VALUE) ::CloseHandle(m_file);
-    m_view = nullptr;
-    m_mapping = nullptr;
-    m_file = INVALID_HANDLE_VALUE;
+    if (!m_file) return false;
+    m_file.reset();
+    m_path.clear();
+    return true;
+}
+
+bool C_FileToStore::KeepAs(const std::wstring& finalPath)
+{
+    if (!m_file) return false;
+    m_file.reset();
+    if (!::MoveFileExW(m_path.c_str(), finalPath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        Discard();
+        return false;
+    }
+    m_path.clear();
+    return true;
+}
+
+void C_FileToStore::Discard()
+{
+    m_file.reset();
+    if (!m_path.empty()) ::DeleteFileW(m_path.c_str());
+    m_path.clear();
 }

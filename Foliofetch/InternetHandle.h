@@ -2,6 +2,7 @@
 // Owner for WinINet handles (the internet session and its requests).
 #include <windows.h>
 #include <wininet.h>
+#include <memory>
 #include "shared/win/UniqueHandle.h"
 
 struct InternetHandleTraits {
@@ -10,3 +11,7 @@ struct InternetHandleTraits {
     static void Close(HINTERNET h) { ::InternetCloseHandle(h); }
 };
 using UniqueInternetHandle = UniqueHandle<HINTERNET, InternetHandleTraits>;
+
+// A session that every transfer opened in it holds, so that a transfer
+// given up can still end on its own after the run that opened it.
+using SharedInternet = std::shared_ptr<UniqueInternetHandle>;

@@ -2,6 +2,8 @@
 // folder of its own against the loopback book server.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include "BookServer.h"
 #include "HostRun.h"
 #include "MessageBoxes.h"
@@ -104,6 +106,9 @@ TEST_F(BookList, FailedFetchesShowTheDownloadMessageAndNoDialog)
         {"no length", "length=none\n", "<Books/>"},
         {"empty", nullptr, ""},
         {"shorter than announced", "length=400\n", "<Books><Book FileName=\"a.bhd\"/></Books>"},
+        {"broken off", "send=10\n", "<Books><Book FileName=\"a.bhd\"/></Books>"},
+        {"gigabytes announced, a few bytes sent", "length=3000000000\nsend=7\n", "<Books/>"},
+        {"longer than a list can be", "length=16777217\nsend=7\n", "<Books/>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,6 +124,44 @@ TEST_F(BookList, FailedFetchesShowTheDownloadMessageAndNoDialog)
         ASSERT_EQ(answerer.Seen().size(), 1u);
         EXPECT_EQ(answerer.Seen()[0].text, kCantDownload);
         EXPECT_FALSE(report.result);
+        EXPECT_FALSE(FileExists(host.Folder() + L"temp\\book file.xml")) << "a failed list leaves no file";
+    }
+}
+
+// The list is fetched before any window exists: a server that stops sending,
+// before its answer or in the middle of the list, is given up after a bound.
+TEST_F(BookList, AStalledServerIsGivenUpAfterABound)
+{
+    constexpr DWORD kSilenceBoundMs = 20000;
+    constexpr DWORD kMarginMs = 30000;
+    struct Case {
+        const char* name;
+        bool hold;          // no answer at all
+        const char* reply;  // or this one
+    };
+    const Case cases[] = {
+        {"no answer", true, nullptr},
+        {"silent in the middle", false, "send=10\nstall=forever\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BookServer server;
+        HostRun host;
+        server.Put(kListFile, BookListXml({"a.bhd", "b.bhd"}));
+        if (c.hold) server.Hold(kListFile);
+        if (c.reply != nullptr) server.Reply(kListFile, c.reply);
+        host.SetServerUrl(server.Url(kListFile));
+        const DWORD started = ::GetTickCount();
+        ASSERT_TRUE(host.Start());
+        MessageBoxAnswerer answerer(IDOK, host.ProcessId());
+        HostReport report;
+        ASSERT_TRUE(host.Finish(report, kSilenceBoundMs + kMarginMs));
+        std::cout << c.name << ": gave up after " << ::GetTickCount() - started << " ms\n";
+        ASSERT_EQ(answerer.Seen().size(), 1u);
+        EXPECT_EQ(answerer.Seen()[0].text, kCantDownload);
+        EXPECT_FALSE(report.result);
+        EXPECT_FALSE(FileExists(host.Folder() + L"temp\\book file.xml"));
+        server.Release(kListFile);
     }
 }
 

@@ -1,8 +1,6 @@
 // The plug-in's small parts, linked straight into the test.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "Foliofetch/BookDownload.h"
 #include "Foliofetch/C_FileToStore.h"
 #include "Foliofetch/FailureReport.h"
@@ -48,30 +46,59 @@ TEST(FailureReport, NamesFailuresOneALineAndAddsDotsAtTheFifth)
     EXPECT_EQ(report.Text(), five);
 }
 
-TEST(FileToStore, WritesThroughTheViewAndTruncatesAnOldFile)
+TEST(FileToStore, WritesAsBytesArriveAndTruncatesAnOldFile)
 {
     ScratchFolder folder;
     std::wstring path = folder / L"book file.xml";
     ASSERT_TRUE(WriteFileBytes(path, std::string(100, 'o')));
-    {
-        C_FileToStore file;
-        auto* view = static_cast<char*>(file.CreateMappedFile(path.c_str(), 5));
-        ASSERT_NE(view, nullptr);
-        std::memcpy(view, "fresh", 5);
-        file.CloseMappedFile();
-        file.CloseMappedFile();
-    }
+    C_FileToStore file;
+    ASSERT_TRUE(file.Create(path));
+    EXPECT_EQ(FileSizeOf(path), 0u) << "nothing before the bytes arrive";
+    ASSERT_TRUE(file.Append("fre", 3));
+    ASSERT_TRUE(file.Append("sh", 2));
+    ASSERT_TRUE(file.Keep());
     EXPECT_EQ(ReadFileBytes(path), "fresh");
 }
 
-TEST(FileToStore, RefusesBadPathsAndEmptySizes)
+TEST(FileToStore, AFileNeverKeptIsRemovedAndOneKeptAsItsNameReplacesTheOldOnlyWhenComplete)
+{
+    ScratchFolder folder;
+    const std::wstring final = folder / L"a.bda";
+    ASSERT_TRUE(WriteFileBytes(final, "recorded"));
+    {
+        C_FileToStore broken;
+        ASSERT_TRUE(broken.Create(final + L".tmp"));
+        ASSERT_TRUE(broken.Append("par", 3));
+    }
+    EXPECT_FALSE(FileExists(final + L".tmp"));
+    EXPECT_EQ(ReadFileBytes(final), "recorded");
+    C_FileToStore complete;
+    ASSERT_TRUE(complete.Create(final + L".tmp"));
+    ASSERT_TRUE(complete.Append("complete", 8));
+    ASSERT_TRUE(complete.KeepAs(final));
+    EXPECT_FALSE(FileExists(final + L".tmp"));
+    EXPECT_EQ(ReadFileBytes(final), "complete");
+}
+
+TEST(FileToStore, RefusesBadPaths)
 {
     ScratchFolder folder;
     C_FileToStore file;
-    EXPECT_EQ(file.CreateMappedFile(nullptr, 5), nullptr);
-    EXPECT_EQ(file.CreateMappedFile(L"", 5), nullptr);
-    EXPECT_EQ(file.CreateMappedFile((folder / L"missing\\x.xml").c_str(), 5), nullptr);
-    // An empty file cannot be mapped; nothing stays open, so the file can go.
-    EXPECT_EQ(file.CreateMappedFile((folder / L"empty.xml").c_str(), 0), nullptr);
-    EXPECT_TRUE(::DeleteFileW((folder / L"empty.xml").c_str()));
+    EXPECT_FALSE(file.Create(L""));
+    EXPECT_FALSE(file.Create(folder / L"missing\\x.xml"));
+    EXPECT_FALSE(file.Append("x", 1));
+    EXPECT_FALSE(file.Keep());
+}
+
+TEST(BookNames, EachBookKeepsItsDataInAFolderOfItsOwn)
+{
+    const BookSource source{L"http://host/list", L"P:\\host"};
+    const std::wstring upper = BookDataFilePath(source, L"A.bhd");
+    const std::wstring lower = BookDataFilePath(source, L"a.bhd");
+    EXPECT_EQ(upper.rfind(L"P:\\host\\temp\\A~", 0), 0u) << upper;
+    EXPECT_EQ(upper.substr(upper.size() - 6), L"\\A.bda");
+    EXPECT_NE(::CompareStringOrdinal(upper.c_str(), -1, lower.c_str(), -1, TRUE), CSTR_EQUAL);
+    EXPECT_EQ(BookDataFilePath(source, L"a.bhd"), lower) << "a book keeps its place";
+    for (const wchar_t* unsafe : {L"..\\a.bhd", L"sub/a.bhd", L"NUL.bhd", L"a|b.bhd"})
+        EXPECT_EQ(BookDataFilePath(source, unsafe), L"") << unsafe;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <atomic>
 #include "ScratchFolder.h"
+#include "Utf8.h"
 
 namespace {
 std::atomic<unsigned> g_counter{0};
@@ -45,6 +46,12 @@ void BookServer::Put(const std::wstring& file, const std::string& bytes) const {
 void BookServer::Reply(const std::wstring& file, const std::string& lines) const
 {
     WriteFileBytes(m_folder + file + L".reply", lines);
+}
+
+void BookServer::Alias(const std::wstring& requested, const std::wstring& file) const
+{
+    const std::wstring path = m_folder + L"aliases";
+    WriteFileBytes(path, ReadFileBytes(path) + Utf8(requested) + " " + Utf8(file) + "\n");
 }
 
 void BookServer::Hold(const std::wstring& file) const { WriteFileBytes(m_folder + file + L".hold", ""); }

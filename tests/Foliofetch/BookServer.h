@@ -19,6 +19,9 @@ public:
     void Put(const std::wstring& file, const std::string& bytes) const;
     // Steers the answer for file: lines such as "status=500", "length=none", "length=99".
     void Reply(const std::wstring& file, const std::string& lines) const;
+    // A request for `requested` (letter case counts) gets `file`: names that
+    // differ only in case cannot lie side by side in a Windows folder.
+    void Alias(const std::wstring& requested, const std::wstring& file) const;
     // The answer for file waits until Release.
     void Hold(const std::wstring& file) const;
     void Release(const std::wstring& file) const;

@@ -3,13 +3,27 @@
 // the failure message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
+#include <optional>
+
 #include "BookServer.h"
 #include "HostRun.h"
 #include "MessageBoxes.h"
+#include "Waiting.h"
+#include "shared/win/BookFolderName.h"
 
 namespace {
 const wchar_t kListFile[] = L"book file.xml";
+// How much of each header the host reports.
 constexpr int kHeaderBytes = 8;
+// The length every header has.
+constexpr size_t kHeaderLength = 608;
+// The plug-in's bound for a silent server, and a margin for a loaded machine.
+constexpr DWORD kSilenceBoundMs = 20000;
+constexpr DWORD kBoundMarginMs = 30000;
+// Cancel and closing end a transfer within a second; the margin is for load.
+constexpr DWORD kStopLimitMs = 3000;
 
 std::string BaseOf(const std::string& name)
 {
@@ -17,8 +31,11 @@ std::string BaseOf(const std::string& name)
     return dot == std::string::npos ? std::string() : name.substr(0, dot);
 }
 
-// Eight header bytes that name the book, so a mix-up shows.
-std::string HeaderOf(const std::string& base) { return (base + "########").substr(0, kHeaderBytes); }
+// A header whose first eight bytes name the book, so a mix-up shows.
+std::string HeaderOf(const std::string& base)
+{
+    return (base + "########").substr(0, kHeaderBytes) + std::string(kHeaderLength - kHeaderBytes, '\x5A');
+}
 
 std::string DataOf(const std::string& base) { return "data of " + base + std::string(3000, '*'); }
 
@@ -31,6 +48,22 @@ std::string Hex(const std::string& bytes)
         text += digits[c & 15];
     }
     return text;
+}
+
+// Where the plug-in keeps the data file of the book `name`: a folder of that
+// book alone, named after its name on the server.
+std::wstring DataPathIn(const HostRun& host, const std::string& name)
+{
+    const std::wstring base = Wide(BaseOf(name));
+    return host.Folder() + L"temp\\" + BookFolderName(base, base) + L"\\" + base + L".bda";
+}
+
+// Every file the run left in the temp folder but the list.
+std::vector<std::wstring> BookFilesLeft(const HostRun& host)
+{
+    std::vector<std::wstring> files = FilesBelow(host.Folder() + L"temp\\");
+    files.erase(std::remove(files.begin(), files.end(), L"book file.xml"), files.end());
+    return files;
 }
 
 std::wstring FailureLine(const std::string& name) { return L"Download book file " + Wide(name) + L" failed."; }
@@ -69,7 +102,7 @@ protected:
         return dialog;
     }
 
-    std::wstring TempPath(const std::string& file) const { return m_host.Folder() + L"temp\\" + Wide(file); }
+    std::wstring DataPath(const std::string& name) const { return DataPathIn(m_host, name); }
 
     BookServer m_server;
     HostRun m_host;
@@ -97,11 +130,12 @@ TEST_F(DownloadRun, OneFailedBookOfThreeLeavesTheOthersInListOrder)
     EXPECT_EQ(answerer.Seen()[0].text, FailureLine("b.bhd"));
     EXPECT_TRUE(report.result);
     ASSERT_EQ(report.count, 2);
-    EXPECT_EQ(report.paths, (std::vector<std::wstring>{TempPath("a.bda"), TempPath("c.bda")}));
-    EXPECT_EQ(report.headers, (std::vector<std::string>{Hex(HeaderOf("a")), Hex(HeaderOf("c"))}));
-    EXPECT_EQ(ReadFileBytes(TempPath("a.bda")), DataOf("a"));
-    EXPECT_EQ(ReadFileBytes(TempPath("c.bda")), DataOf("c"));
-    EXPECT_FALSE(FileExists(TempPath("b.bda")));
+    EXPECT_EQ(report.paths, (std::vector<std::wstring>{DataPath("a.bhd"), DataPath("c.bhd")}));
+    EXPECT_EQ(report.headers, (std::vector<std::string>{Hex(HeaderOf("a").substr(0, kHeaderBytes)),
+                                                        Hex(HeaderOf("c").substr(0, kHeaderBytes))}));
+    EXPECT_EQ(ReadFileBytes(DataPath("a.bhd")), DataOf("a"));
+    EXPECT_EQ(ReadFileBytes(DataPath("c.bhd")), DataOf("c"));
+    EXPECT_FALSE(FileExists(DataPath("b.bhd")));
     EXPECT_TRUE(report.outOfRangeThrown);
 }
 
@@ -118,7 +152,7 @@ TEST_F(DownloadRun, UntickedEntriesAreNotFetched)
     HostReport report;
     ASSERT_TRUE(m_host.Finish(report));
     EXPECT_TRUE(report.result);
-    EXPECT_EQ(report.paths, std::vector<std::wstring>{TempPath("b.bda")});
+    EXPECT_EQ(report.paths, std::vector<std::wstring>{DataPath("b.bhd")});
     EXPECT_EQ(m_server.Requests(), (std::vector<std::string>{"book file.xml", "b.bda", "b.bhd"}));
 }
 
@@ -172,9 +206,7 @@ TEST_F(DownloadRun, ProgressShowsEachBookAndItsPosition)
             ASSERT_TRUE(WaitForProgressText(progress, ProgressLine(c.names[i])));
             EXPECT_EQ(ProgressPosition(progress), c.positions[i]);
             if (i == 0) {
-                // While a run is going, neither button nor closing does anything.
-                PressButton(dialog, IDCANCEL);
-                ::SendMessageW(dialog, WM_CLOSE, 0, 0);
+                // While a run is going, "Download" starts no second run.
                 PressButton(dialog, kDownloadButton);
                 EXPECT_TRUE(::IsWindowVisible(dialog));
             }
@@ -231,10 +263,13 @@ TEST_F(DownloadRun, ErrorAnswersFailTheBook)
         {"data 500 with an error page", L"a.bda", "status=500\n", "<html>error</html>", false},
         {"data 403", L"a.bda", "status=403\n", "<html>forbidden</html>", false},
         {"data without length", L"a.bda", "length=none\n", DataOf("a"), false},
-        {"data shorter than announced", L"a.bda", "length=9000\n", DataOf("a"), true},
+        {"data shorter than announced", L"a.bda", "length=9000\n", DataOf("a"), false},
+        {"data broken off", L"a.bda", "send=100\n", DataOf("a"), false},
         {"header 404", L"a.bhd", "status=404\n", "", true},
-        {"header longer than its buffer", L"a.bhd", nullptr, std::string(700, 'h'), true},
-        {"header shorter than announced", L"a.bhd", "length=100\n", HeaderOf("a"), true},
+        {"header longer than a header", L"a.bhd", nullptr, std::string(kHeaderLength + 1, 'h'), true},
+        {"header shorter than announced", L"a.bhd", "length=700\n", HeaderOf("a"), true},
+        {"header shorter than a header", L"a.bhd", nullptr, HeaderOf("a").substr(0, 100), true},
+        {"header of 0 bytes", L"a.bhd", nullptr, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,12 +288,18 @@ TEST_F(DownloadRun, ErrorAnswersFailTheBook)
         MessageBoxAnswerer answerer(IDOK, host.ProcessId());
         ASSERT_TRUE(PressButton(dialog, kDownloadButton));
         HostReport report;
-        ASSERT_TRUE(host.Finish(report));
-        ASSERT_EQ(answerer.Seen().size(), 1u);
-        EXPECT_EQ(answerer.Seen()[0].text, FailureLine("a.bhd"));
+        // Every case is looked at, also when one goes wrong.
+        if (!host.Finish(report)) {
+            ADD_FAILURE() << "the host did not end well";
+            continue;
+        }
+        const std::vector<MessageBoxInfo> seen = answerer.Seen();
+        EXPECT_EQ(seen.size(), 1u);
+        if (!seen.empty()) EXPECT_EQ(seen[0].text, FailureLine("a.bhd"));
         EXPECT_TRUE(report.result);
         EXPECT_EQ(report.count, 0);
-        EXPECT_EQ(FileExists(host.Folder() + L"temp\\a.bda"), c.dataFileStays);
+        EXPECT_EQ(FileExists(DataPathIn(host, "a.bhd")), c.dataFileStays);
+        EXPECT_EQ(BookFilesLeft(host).size(), c.dataFileStays ? 1u : 0u) << "no partial file stays";
     }
 }
 
@@ -272,8 +313,8 @@ TEST_F(DownloadRun, NameWithoutDotUsesAnEmptyBaseName)
     ASSERT_TRUE(PressButton(dialog, kDownloadButton));
     HostReport report;
     ASSERT_TRUE(m_host.Finish(report));
-    EXPECT_EQ(report.paths, std::vector<std::wstring>{TempPath(".bda")});
-    EXPECT_EQ(report.headers, std::vector<std::string>{Hex(HeaderOf(""))});
+    EXPECT_EQ(report.paths, std::vector<std::wstring>{DataPath("plain")});
+    EXPECT_EQ(report.headers, std::vector<std::string>{Hex(HeaderOf("").substr(0, kHeaderBytes))});
     EXPECT_EQ(m_server.Requests(), (std::vector<std::string>{"book file.xml", ".bda", ".bhd"}));
 }
 
@@ -293,4 +334,149 @@ TEST_F(DownloadRun, NamesThatLeaveTheTempFolderFailWithoutARequest)
         EXPECT_NE(answerer.Seen()[0].text.find(FailureLine(name)), std::wstring::npos) << name;
     EXPECT_EQ(m_server.Requests(), std::vector<std::string>{"book file.xml"});
     EXPECT_FALSE(FileExists(m_host.Folder() + L"evil.bda"));
+}
+
+// A server that stops sending in the middle of a book: Cancel, the close box
+// and the system menu's Close each end the transfer within a second, name the
+// books not fetched and end the dialog as a run that did not finish.
+TEST_F(DownloadRun, StoppingARunEndsTheTransferAndNamesTheBooksNotFetched)
+{
+    struct Way {
+        const char* name;
+        void (*stop)(HWND dialog);
+    };
+    const Way ways[] = {
+        {"Cancel", [](HWND dialog) { PressButton(dialog, IDCANCEL); }},
+        {"close box", [](HWND dialog) { ::PostMessageW(dialog, WM_CLOSE, 0, 0); }},
+        {"system menu Close", [](HWND dialog) { ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        BookServer server;
+        HostRun host;
+        server.Put(kListFile, BookListXml({"a.bhd", "b.bhd", "c.bhd", "d.bhd"}));
+        for (const char* base : {"a", "b", "c", "d"}) {
+            server.Put(Wide(base) + L".bda", DataOf(base));
+            server.Put(Wide(base) + L".bhd", HeaderOf(base));
+        }
+        server.Reply(L"b.bda", "send=1000\nstall=forever\n");
+        host.SetServerUrl(server.Url(kListFile));
+        ASSERT_TRUE(host.Start(L"bundle", kHeaderBytes));
+        HWND dialog = WaitForDownloadDialog(host.ProcessId());
+        ASSERT_NE(dialog, nullptr);
+        for (int i : {0, 1, 3}) TickEntry(dialog, i);
+        ASSERT_TRUE(PressButton(dialog, kDownloadButton));
+        auto asked = [&server](const std::string& file) {
+            std::vector<std::string> requests = server.Requests();
+            return std::find(requests.begin(), requests.end(), file) != requests.end();
+        };
+        ASSERT_TRUE(WaitUntil(15000, [&] { return asked("b.bda"); }));
+
+        const DWORD stopped = ::GetTickCount();
+        way.stop(dialog);
+        std::optional<MessageBoxInfo> box = WaitForMessageBox(host.ProcessId(), kSilenceBoundMs);
+        const DWORD took = ::GetTickCount() - stopped;
+        ASSERT_TRUE(box.has_value());
+        std::cout << way.name << ": the run named what it did not fetch after " << took << " ms\n";
+        EXPECT_LT(took, kStopLimitMs);
+        EXPECT_EQ(box->text, FailureLine("b.bhd") + L"\n" + FailureLine("d.bhd"));
+        PressButton(box->window, IDOK);
+        HostReport report;
+        ASSERT_TRUE(host.Finish(report));
+        EXPECT_FALSE(report.result) << "a run that did not finish";
+        EXPECT_EQ(report.paths, std::vector<std::wstring>{DataPathIn(host, "a.bhd")});
+        EXPECT_FALSE(FileExists(DataPathIn(host, "b.bhd")));
+        EXPECT_FALSE(asked("d.bda"));
+    }
+}
+
+// Without anybody pressing anything, a book whose server went silent is
+// given up after the bound and the run goes on with the next book.
+TEST_F(DownloadRun, ASilentServerFailsItsBookAfterTheBound)
+{
+    Offer({"a.bhd", "b.bhd", "c.bhd"}, {"a.bhd", "b.bhd", "c.bhd"});
+    m_server.Reply(L"b.bda", "send=1000\nstall=forever\n");
+    ASSERT_NE(StartAndTickAll(), nullptr);
+    HWND dialog = WaitForDownloadDialog(m_host.ProcessId());
+    MessageBoxAnswerer answerer(IDOK, m_host.ProcessId());
+    const DWORD started = ::GetTickCount();
+    ASSERT_TRUE(PressButton(dialog, kDownloadButton));
+    HostReport report;
+    ASSERT_TRUE(m_host.Finish(report, kSilenceBoundMs + kBoundMarginMs));
+    std::cout << "the run with a silent server ended after " << ::GetTickCount() - started << " ms\n";
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    EXPECT_EQ(answerer.Seen()[0].text, FailureLine("b.bhd"));
+    EXPECT_TRUE(report.result);
+    EXPECT_EQ(report.paths, (std::vector<std::wstring>{DataPath("a.bhd"), DataPath("c.bhd")}));
+    EXPECT_EQ(ReadFileBytes(DataPath("c.bhd")), DataOf("c"));
+    EXPECT_FALSE(FileExists(DataPath("b.bhd")));
+}
+
+// Each book's data file is its own, whatever the letter case of the names.
+TEST_F(DownloadRun, BooksWhoseNamesDifferOnlyInLetterCaseKeepTheirOwnData)
+{
+    Offer({"A.bhd", "a.bhd"}, {});
+    for (const char* base : {"A", "a"}) {
+        const std::wstring own = Wide(base) + (base[0] == 'A' ? L"-upper" : L"-lower");
+        m_server.Put(own + L".bda", DataOf(base));
+        m_server.Put(own + L".bhd", HeaderOf(base));
+        m_server.Alias(Wide(base) + L".bda", own + L".bda");
+        m_server.Alias(Wide(base) + L".bhd", own + L".bhd");
+    }
+    ASSERT_NE(StartAndTickAll(), nullptr);
+    HWND dialog = WaitForDownloadDialog(m_host.ProcessId());
+    // The list sorts without regard to case: either may come first.
+    const std::vector<std::wstring> entries = BookEntries(dialog);
+    ASSERT_EQ(entries.size(), 2u);
+    MessageBoxAnswerer answerer(IDOK, m_host.ProcessId());
+    ASSERT_TRUE(PressButton(dialog, kDownloadButton));
+    HostReport report;
+    ASSERT_TRUE(m_host.Finish(report));
+    EXPECT_TRUE(answerer.Seen().empty()) << "no book failed";
+    EXPECT_TRUE(report.result);
+    ASSERT_EQ(report.count, 2);
+    EXPECT_NE(::CompareStringOrdinal(report.paths[0].c_str(), -1, report.paths[1].c_str(), -1, TRUE), CSTR_EQUAL);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string base(1, static_cast<char>(entries[i][0]));
+        EXPECT_EQ(ReadFileBytes(report.paths[i]), DataOf(base)) << base;
+        EXPECT_EQ(report.headers[i], Hex(HeaderOf(base).substr(0, kHeaderBytes))) << base;
+    }
+}
+
+// A book listed twice: the second transfer breaks off and leaves the data
+// file of the first, already recorded, as it was.
+TEST_F(DownloadRun, ATransferThatBreaksOffLeavesARecordedBookOfTheSameNameAlone)
+{
+    Offer({"a.bhd", "a.bhd"}, {"a.bhd"});
+    m_server.Reply(L"a.bda", "from=2\nsend=100\n");
+    ASSERT_NE(StartAndTickAll(), nullptr);
+    HWND dialog = WaitForDownloadDialog(m_host.ProcessId());
+    ASSERT_EQ(BookEntries(dialog).size(), 2u);
+    MessageBoxAnswerer answerer(IDOK, m_host.ProcessId());
+    ASSERT_TRUE(PressButton(dialog, kDownloadButton));
+    HostReport report;
+    ASSERT_TRUE(m_host.Finish(report));
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    EXPECT_EQ(answerer.Seen()[0].text, FailureLine("a.bhd"));
+    ASSERT_EQ(report.count, 1);
+    EXPECT_EQ(ReadFileBytes(report.paths[0]), DataOf("a"));
+    EXPECT_EQ(BookFilesLeft(m_host).size(), 1u) << "no partial file stays";
+}
+
+// A server's word is not enough to fill the disk: gigabytes announced, a few
+// bytes sent, and nothing stays.
+TEST_F(DownloadRun, GigabytesAnnouncedAndAFewBytesSentLeaveNoFile)
+{
+    Offer({"a.bhd"}, {"a.bhd"});
+    m_server.Reply(L"a.bda", "length=3000000000\nsend=7\n");
+    ASSERT_NE(StartAndTickAll(), nullptr);
+    HWND dialog = WaitForDownloadDialog(m_host.ProcessId());
+    MessageBoxAnswerer answerer(IDOK, m_host.ProcessId());
+    ASSERT_TRUE(PressButton(dialog, kDownloadButton));
+    HostReport report;
+    ASSERT_TRUE(m_host.Finish(report));
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    EXPECT_EQ(answerer.Seen()[0].text, FailureLine("a.bhd"));
+    EXPECT_EQ(report.count, 0);
+    EXPECT_TRUE(BookFilesLeft(m_host).empty());
 }

@@ -15,7 +15,7 @@
 #include "LogWatch.h"
 #include "Utf8.h"
 #include "PenDownload.h"
-#include "shared/win/PlainFileName.h"
+#include "shared/win/SafeLocalName.h"
 #include "shared/win/UniqueHandle.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/net/download/C_DownLoadFileWork.h"

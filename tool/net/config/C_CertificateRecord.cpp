@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "shared/win/PlainFileName.h"
+#include "shared/win/SafeLocalName.h"
 #include "tool/ui/AppPaths.h"
 
 const wchar_t* const kDefaultCertificatePassword = L"Kelmor";
@@ -26,8 +26,7 @@ std::wstring C_CertificateRecord::TempFilePath(const std::wstring& url) const {
     const size_t slash = url.rfind(L'/');
     const std::wstring name = slash == std::wstring::npos ? url : url.substr(slash + 1);
     // The last URL segment becomes a file name in the temporary folder.
-    if (!IsPlainFileName(name)) return std::wstring();
-    return m_tempFolder + L"/" + name;
+    return PlainFileIn(m_tempFolder, L'/', name);
 }
 
 std::wstring C_CertificateRecord::RenewerFolder() const { return m_tempFolder + L"/Renewer/"; }

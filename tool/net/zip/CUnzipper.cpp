@@ -5,7 +5,7 @@
 
 #include <iowin32.h>
 
-#include "shared/win/PlainFileName.h"
+#include "shared/win/SafeLocalName.h"
 #include "shared/win/UniqueHandle.h"
 #include "tool/net/config/C_FilePath.h"
 #include "tool/net/zip/ZipEntryText.h"
@@ -16,21 +16,6 @@ namespace {
 constexpr unsigned kChunkSize = 256 * 1024;
 constexpr uint32_t kEncryptedFlag = 0x0001;
 constexpr uint32_t kStored = 0;
-
-// A relative name that stays below the folder it is written to.
-bool StaysInside(const std::wstring& name) {
-    if (name.empty() || name[0] == L'\\' || name.find(L':') != std::wstring::npos) return false;
-    // A control character, NUL above all, would make the file another name.
-    if (std::any_of(name.begin(), name.end(), [](wchar_t c) { return c < 32; })) return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find(L'\\', start);
-        if (end == std::wstring::npos) end = name.size();
-        if (name.compare(start, end - start, L"..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
 
 uint64_t SaturatingSum(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
@@ -119,9 +104,12 @@ bool CUnzipper::UnzipFile(const std::wstring& folder, bool dropPaths) {
     UnzipFileInfo info;
     if (!GetFileInfo(info)) return false;
     if (info.folder) return true;
-    if (!IsBoundedName(info.name)) return Fail(UnzipFault::NameTooLong, info.name);
-    if (!StaysInside(info.name)) return Fail(UnzipFault::UnsafeName, info.name);
-    if (!IsPlainName(info.name)) return Fail(UnzipFault::ForbiddenName, info.name);
+    switch (CheckRelativePath(info.name, kLongestEntryName, kDeepestEntryName)) {
+    case RelativePathFault::TooLong: return Fail(UnzipFault::NameTooLong, info.name);
+    case RelativePathFault::LeavesFolder: return Fail(UnzipFault::UnsafeName, info.name);
+    case RelativePathFault::Forbidden: return Fail(UnzipFault::ForbiddenName, info.name);
+    case RelativePathFault::None: break;
+    }
     // minizip would hand out encrypted or foreign data as if it were the entry.
     if (info.flag & kEncryptedFlag) return Fail(UnzipFault::Encrypted, info.name);
     if (info.compressionMethod != kStored && info.compressionMethod != Z_DEFLATED)
@@ -230,23 +218,10 @@ bool CUnzipper::CheckRoom(const std::wstring& folder, uint64_t needed) {
 }
 
 bool CUnzipper::IsBoundedName(const std::wstring& name) {
-    if (name.size() > kLongestEntryName) return false;
-    size_t parts = 1;
-    for (wchar_t c : name)
-        if (c == L'\\' && ++parts > kDeepestEntryName) return false;
-    return true;
+    return IsBoundedRelativePath(name, kLongestEntryName, kDeepestEntryName);
 }
 
-bool CUnzipper::IsPlainName(const std::wstring& name) {
-    size_t start = 0;
-    for (;;) {
-        const size_t end = name.find(L'\\', start);
-        if (!IsPlainFileName(name.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start)))
-            return false;
-        if (end == std::wstring::npos) return true;
-        start = end + 1;
-    }
-}
+bool CUnzipper::IsPlainName(const std::wstring& name) { return IsPlainRelativePath(name); }
 
 bool CUnzipper::Close() {
     if (!m_archive) return false;
