@@ -81,9 +81,12 @@ private:
     void OnGetCell(QuickListCell& cell);
     void OnListClick(const QuickListClick& click);
 
-    // Buttons.
+    // Buttons. Every press either does what its button says or logs why not.
     void OnSearch();
     void OnDownload();
+    // The rest of a Download press once the replace question (if any) is
+    // answered: the engine is asked, and the window follows what it says.
+    void StartDownload();
     void OnCancelDownload();
 
     // The engine's reports.
@@ -92,6 +95,7 @@ private:
     void ShowInMessageWindow(const std::wstring& line);
 
     bool DownloadRunning() { return m_context.Certificate().downloadRunning.load() != 0; }
+    bool QuestionOpen() const { return m_question != nullptr; }
 
     HWND m_logoPlaceholder = nullptr;
     HWND m_updatePlaceholder = nullptr;
@@ -118,6 +122,8 @@ private:
     // Counts the times the pen's lists and the selection were emptied, so a
     // question answered afterwards does not act on records that went.
     unsigned m_penListsEmptied = 0;
+    // The replace question until it is answered.
+    C_MessageDialog* m_question = nullptr;
     // The book tree's items and ticks, and the control that shows them.
     ::BookTree m_treeData;
     BookTreeControl m_treeControl;
