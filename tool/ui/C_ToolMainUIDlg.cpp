@@ -182,7 +182,8 @@ void C_ToolMainUIDlg::UpdateControls()
     ::EnableWindow(m_cancelButton, running);
     ::RedrawWindow(m_cancelButton, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     ::EnableWindow(m_searchButton, !running);
-    ::EnableWindow(m_bookTree.Tree(), !running);
+    // The whole column tree, so that its header follows the tree inside it.
+    ::EnableWindow(m_bookTree.Handle(), !running);
     ::EnableWindow(m_deviceList.Handle(), !running);
     ::RedrawWindow(m_downloadButton, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     RefreshSpace(true, false);
