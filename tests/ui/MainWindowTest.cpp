@@ -7,6 +7,7 @@
 #include <dbt.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -979,5 +980,34 @@ TEST_F(MainWindow, TheQuestionStaysInFrontOfFailuresAndPressesWhileItIsOpen)
     EXPECT_EQ(2u, Occurrences(logMeanwhile, L"请先回答是否替换文件的问题\r\n"));
     Settle();
     EXPECT_EQ(Selection(), std::vector<std::wstring>{L"/books/m1.bda"}) << "the answer still counts";
+    ::ShowWindow(box, SW_HIDE);
+}
+
+// Hundreds of failures at once: every one reaches the log and the one
+// message window within seconds, and the window keeps answering meanwhile.
+TEST_F(MainWindow, AFloodOfFailuresReachesTheLogInTimeAndTheWindowAnswers)
+{
+    constexpr int kFailures = 300;
+    HWND box = s_dialog->MessageWindow().Handle();
+    const size_t before = s_dialog->MessageWindow().Lines().size();
+    AnswerWatch answers(window());
+    const ULONGLONG start = ::GetTickCount64();
+    std::thread raiser([] {
+        for (int i = 0; i < kFailures; ++i) {
+            std::shared_ptr<C_EventMessage> event = MakeEventMessage(24);
+            event->SetText((L"缺书/Flood" + std::to_wstring(i)).c_str());
+            event->SetDetail(L"原因：服务器回答 HTTP 404 Not Found");
+            PostEvent(context(), event);
+        }
+    });
+    const std::wstring last = L"从服务器下载文件 缺书/Flood" + std::to_wstring(kFailures - 1) + L" 失败";
+    EXPECT_TRUE(PumpUntil([&] { return Log().find(last) != std::wstring::npos; }));
+    const ULONGLONG took = ::GetTickCount64() - start;
+    raiser.join();
+    EXPECT_LT(answers.Stop(), 1000u) << "the window stopped answering";
+    EXPECT_LT(took, 3000u) << "the failures reached the log late";
+    EXPECT_EQ(before + kFailures, s_dialog->MessageWindow().Lines().size());
+    EXPECT_TRUE(::IsWindowVisible(box));
+    std::fprintf(stderr, "flood of %d failures logged in %llu ms\n", kFailures, took);
     ::ShowWindow(box, SW_HIDE);
 }

@@ -221,11 +221,13 @@ void C_ToolMainUIDlg::UpdateListCount(CQuickList& list, const C_FileDataMgr& rec
     list.RedrawVisibleRows();
 }
 
-void C_ToolMainUIDlg::AppendLog(const std::wstring& text)
+void C_ToolMainUIDlg::AppendLog(const std::wstring& text) { AppendLogLines(ShownText(text) + L"\r\n"); }
+
+void C_ToolMainUIDlg::AppendLogLines(const std::wstring& lines)
 {
     HWND log = Item(IDC_LOG_EDIT);
     ::SetFocus(log);
-    AppendLogText(log, ShownText(text) + L"\r\n");
+    AppendLogText(log, lines);
 }
 
 void C_ToolMainUIDlg::OnGetCell(QuickListCell& cell)
@@ -443,22 +445,31 @@ void C_ToolMainUIDlg::OnWorkStatus(long code)
     UpdateControls();
 }
 
+// Every event waiting is taken at once, oldest first, and the log and the
+// message window change once for all of them: a flood of failures costs the
+// window one update, not one per failure, so it never falls behind the
+// works. The messages of the events taken here find the queue empty later.
 void C_ToolMainUIDlg::OnWorkEvent()
 {
-    std::shared_ptr<C_EventMessage> event = PopEvent(m_context);
-    if (!event) return;
-    std::optional<EventLines> lines = EventTexts(event->Code(), event->Text());
-    if (!lines) return;
-    AppendLog(lines->log);
-    // The reason stays in the log: the message window keeps its one line per failure.
-    if (!event->Detail().empty()) AppendLog(event->Detail());
-    if (!lines->messageWindow.empty()) ShowInMessageWindow(lines->messageWindow);
+    std::wstring log;
+    std::vector<std::wstring> shown;
+    while (std::shared_ptr<C_EventMessage> event = PopEvent(m_context)) {
+        std::optional<EventLines> lines = EventTexts(event->Code(), event->Text());
+        if (!lines) continue;
+        log += ShownText(lines->log) + L"\r\n";
+        // The reason stays in the log: the message window keeps its one line per failure.
+        if (!event->Detail().empty()) log += ShownText(event->Detail()) + L"\r\n";
+        if (!lines->messageWindow.empty()) shown.push_back(ShownText(lines->messageWindow));
+    }
+    if (log.empty()) return;
+    AppendLogLines(log);
+    if (!shown.empty()) ShowInMessageWindow(shown);
     UpdateControls();
 }
 
-void C_ToolMainUIDlg::ShowInMessageWindow(const std::wstring& line)
+void C_ToolMainUIDlg::ShowInMessageWindow(const std::vector<std::wstring>& lines)
 {
-    m_messageWindow.AddLine(ShownText(line));
+    m_messageWindow.AddLines(lines);
     HWND box = m_messageWindow.Handle();
     ::ShowWindow(box, QuestionOpen() ? SW_SHOWNOACTIVATE : SW_SHOW);
     RECT owner = {};

@@ -92,7 +92,10 @@ private:
     // The engine's reports.
     void OnWorkStatus(long code);
     void OnWorkEvent();
-    void ShowInMessageWindow(const std::wstring& line);
+    // Adds the lines and shows the message window over the main window.
+    void ShowInMessageWindow(const std::vector<std::wstring>& lines);
+    // Lines already cleaned for showing, each ending in CR LF.
+    void AppendLogLines(const std::wstring& lines);
 
     bool DownloadRunning() { return m_context.Certificate().downloadRunning.load() != 0; }
     bool QuestionOpen() const { return m_question != nullptr; }

@@ -19,6 +19,12 @@ void C_MessageDialog::AddLine(const std::wstring& text)
     if (Handle() != nullptr) ::SetWindowTextW(m_edit, Text().c_str());
 }
 
+void C_MessageDialog::AddLines(const std::vector<std::wstring>& texts)
+{
+    m_lines.insert(m_lines.end(), texts.begin(), texts.end());
+    if (Handle() != nullptr) ::SetWindowTextW(m_edit, Text().c_str());
+}
+
 void C_MessageDialog::RemoveAllLines()
 {
     m_lines.clear();

@@ -14,6 +14,8 @@ public:
 
     // Stored always; shown at once when the window exists.
     void AddLine(const std::wstring& text);
+    // The same for several lines, with one change of the shown text.
+    void AddLines(const std::vector<std::wstring>& texts);
     void RemoveAllLines();
     const std::vector<std::wstring>& Lines() const { return m_lines; }
     // Every line followed by CR LF.
