@@ -4,6 +4,8 @@
 // not), and the buttons and lists follow each change of the tool's state.
 // The real window, a simulated pen and the run's HTTPS server, driven from
 // this process as a user would.
+#include "ServerDoorway.h"
+
 #include <windows.h>
 #include <dbt.h>
 #include <gtest/gtest.h>
@@ -21,7 +23,6 @@
 #include "Processes.h"
 #include "RemovableDrives.h"
 #include "ScratchFolder.h"
-#include "ServerDoorway.h"
 #include "ToolWindow.h"
 #include "Utf8.h"
 #include "Waiting.h"
@@ -250,6 +251,65 @@ TEST_F(PressesAnswered, APressWhileThePutBackPenIsReadSaysSoAndTheNextStarts)
     WaitForRunEnd();
     EXPECT_EQ(kReady, ShownSoon(kReady));
     EXPECT_TRUE(WaitForDeviceList({L"Quick.via"}, kLateMs)) << "the pen's list lags behind";
+}
+
+// Pulls, put backs and presses of Download in several orders and timings:
+// each press is answered within a second (the run starts, or the log says
+// why not), and the tool always ends showing the pen with a Download that works.
+TEST_F(PressesAnswered, EveryOrderOfPullPutBackAndPressIsAnswered)
+{
+    // A book of its own per order, so that no press asks the replace question.
+    for (int i = 0; i < 4; ++i) {
+        const std::wstring title = L"Quick" + std::to_wstring(i);
+        ASSERT_FALSE(catalogue.AddPlainBook(L"quick" + std::to_wstring(i), L"语文/" + title,
+                                            Header(Utf8(title)), BookBytes(Utf8(title), 3000))
+                         .empty());
+    }
+    Start();
+    struct Order {
+        const char* name;
+        bool waitForTheRemovalWork;  // put back once the tool began to look again
+        bool pressBeforePutBack;
+    };
+    const Order orders[] = {
+        {"put back at once, then pressed", false, false},
+        {"pressed while gone, put back at once", false, true},
+        {"pressed while the tool looks again, then put back", true, true},
+        {"put back while the tool looks again, then pressed", true, false},
+    };
+    Names written;
+    for (const Order& order : orders) {
+        SCOPED_TRACE(order.name);
+        const std::wstring book = L"quick" + std::to_wstring(written.size());
+        written.push_back(L"Quick" + std::to_wstring(written.size()) + L".via");
+        Search(book, 1);
+        const size_t changes = Seen(kChangeSeen);
+        const size_t found = Seen(kPenFound);
+        PullPen();
+        if (order.waitForTheRemovalWork) {
+            ASSERT_TRUE(WaitForLog(kChangeSeen, changes + 1));
+        }
+        if (!order.pressBeforePutBack) PlugPenIn();
+        const std::wstring before = Log();
+        ASSERT_TRUE(window->Press(IDC_DOWNLOAD_BUTTON));
+        const bool started = Shown() == kRunning;
+        EXPECT_TRUE(started || WaitUntil(kAnswerMs, [&] { return Log().size() > before.size(); }))
+            << "the press was not answered: " << Utf8(LastLines());
+        if (order.pressBeforePutBack) PlugPenIn();
+        // Whatever became of the press, the tool ends showing the pen and its books.
+        WaitForRunEnd();
+        ASSERT_TRUE(WaitForLog(kPenFound, found + 1));
+        ASSERT_TRUE(WaitUntil(kStartMs, [this] { return !window->TreePaths().empty(); }));
+        if (!FileExists(pen / (L"VYR\\" + written.back()))) {
+            if (window->ListCount(IDC_SELECTION_LIST) == 0) Search(book, 1);
+            EXPECT_EQ(kReady, ShownSoon(kReady, kStartMs));
+            DownloadStarts();
+            WaitForRunEnd();
+        }
+        Search(book, 1);
+        EXPECT_EQ(kReady, ShownSoon(kReady));
+        EXPECT_TRUE(WaitForDeviceList(written, kLateMs)) << "the pen's list lags behind";
+    }
 }
 
 // Cancel, Download again at once, a pull during that run and a put back:
