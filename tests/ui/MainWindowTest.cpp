@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <dbt.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -27,6 +29,13 @@ namespace {
 constexpr DWORD kTimeoutMs = 20000;
 
 void Pump() { PumpPendingMessages(); }
+
+size_t Occurrences(const std::wstring& text, const std::wstring& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = kTimeoutMs)
 {
@@ -283,6 +292,16 @@ protected:
         ::SendMessageW(::GetDlgItem(window(), IDC_SEARCH_BUTTON), BM_CLICK, 0, 0);
         Settle();
     }
+
+    // Whether the log's last line is `line`.
+    static bool EndsWithLine(const std::wstring& line)
+    {
+        const std::wstring log = Log();
+        const std::wstring last = line + L"\r\n";
+        return log.size() >= last.size() && log.compare(log.size() - last.size(), last.size(), last) == 0;
+    }
+
+    static bool Enabled(int id) { return ::IsWindowEnabled(::GetDlgItem(window(), id)) != FALSE; }
 
     static C_ToolMainUIDlg* s_dialog;
     static DWORD s_lastClick;
@@ -790,8 +809,9 @@ TEST_F(MainWindow, ReplaceQuestionAnsweredNoDropsTheBooksOnThePen)
     EXPECT_EQ(Selection(), std::vector<std::wstring>{L"/books/m1.bda"});
     EXPECT_FALSE(TreeView_GetCheckState(tree(), Find(L"春天.bda")));
     EXPECT_TRUE(TreeView_GetCheckState(tree(), Find(L"加法.bda")));
-    EXPECT_EQ(s_dialog->Mode(), C_ToolMainUIDlg::kDownloadMode);
-    ::SendMessageW(::GetDlgItem(window(), IDC_CANCEL_BUTTON), BM_CLICK, 0, 0);
+    // Without a pen the engine refuses what the answer asked for, and says so.
+    EXPECT_TRUE(EndsWithLine(L"未连接点读笔，下载未开始")) << Utf8(Log());
+    EXPECT_EQ(s_dialog->Mode(), C_ToolMainUIDlg::kSelectionMode);
 }
 
 // The pen goes while the replace question is open: the books it asked about
@@ -808,6 +828,7 @@ TEST_F(MainWindow, PenGoneWhileTheReplaceQuestionIsOpenStartsNothing)
     EXPECT_FALSE(answerer.Text().empty());
     Settle();
     EXPECT_TRUE(Selection().empty());
+    EXPECT_TRUE(EndsWithLine(L"点读笔连接已变动，下载未开始；请重新选择文件")) << Utf8(Log());
     EXPECT_EQ(TreeView_GetCount(tree()), 0u);
     EXPECT_EQ(s_dialog->Mode(), C_ToolMainUIDlg::kSelectionMode);
     EXPECT_EQ(0, context().Certificate().downloadRunning.load());
@@ -820,18 +841,20 @@ TEST_F(MainWindow, ListButtonsReactOnlyInSelectionModeWithoutDownload)
     Search(L"秋天 冬天");
     ASSERT_EQ(Selection().size(), 2u);
 
+    // A run goes on after Cancel switched the list back to its buttons: they
+    // react only once the run has ended.
     context().Certificate().downloadRunning = 1;
+    Status(kStatusDownloadProgress);
+    ::SendMessageW(::GetDlgItem(window(), IDC_CANCEL_BUTTON), BM_CLICK, 0, 0);
+    Pump();
+    ASSERT_EQ(s_dialog->Mode(), C_ToolMainUIDlg::kSelectionMode);
     ClickListButton(window(), IDC_SELECTION_LIST, 0);
     EXPECT_EQ(Selection().size(), 2u) << "ignored while a download runs";
     context().Certificate().downloadRunning = 0;
+    Status(kStatusDownloadEnded);
 
+    // A press that the engine refuses leaves the list in selection mode.
     ::SendMessageW(::GetDlgItem(window(), IDC_DOWNLOAD_BUTTON), BM_CLICK, 0, 0);
-    Pump();
-    ASSERT_EQ(s_dialog->Mode(), C_ToolMainUIDlg::kDownloadMode);
-    ClickListButton(window(), IDC_SELECTION_LIST, 0);
-    EXPECT_EQ(Selection().size(), 2u) << "ignored in download mode";
-
-    ::SendMessageW(::GetDlgItem(window(), IDC_CANCEL_BUTTON), BM_CLICK, 0, 0);
     Pump();
     ASSERT_EQ(s_dialog->Mode(), C_ToolMainUIDlg::kSelectionMode);
     ClickListButton(window(), IDC_SELECTION_LIST, 0);
@@ -839,4 +862,152 @@ TEST_F(MainWindow, ListButtonsReactOnlyInSelectionModeWithoutDownload)
     EXPECT_EQ(Selection(), std::vector<std::wstring>{L"/books/a2.bda"});
     EXPECT_FALSE(TreeView_GetCheckState(tree(), Find(L"冬天.bda")));
     EXPECT_TRUE(TreeView_GetCheckState(tree(), Find(L"秋天.bda")));
+}
+
+namespace {
+
+struct RefusedPress {
+    const char* name;
+    std::function<void()> arrange;
+    int button;
+    const wchar_t* line;
+};
+
+}  // namespace
+
+// A press that cannot do what its button says is answered at once by a log
+// line saying why; the buttons and the list then show what the engine does.
+TEST_F(MainWindow, EveryPressThatCannotActSaysWhy)
+{
+    const RefusedPress presses[] = {
+        {"download without a pen", [] {}, IDC_DOWNLOAD_BUTTON, L"未连接点读笔，下载未开始"},
+        {"download while the pen is read",
+         [] {
+             // The arrival work waits for the drives to mount before it looks.
+             DEV_BROADCAST_VOLUME volume{sizeof volume, DBT_DEVTYP_VOLUME, 0, 1u << 4, 0};
+             ::SendMessageW(window(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume));
+         },
+         IDC_DOWNLOAD_BUTTON, L"正在读取点读笔，下载未开始；请在点读笔中的文件显示后再按下载"},
+        {"download while one runs", [] { context().Certificate().downloadRunning = 1; }, IDC_DOWNLOAD_BUTTON,
+         L"下载正在进行中，未开始新的下载"},
+        {"download without network", [] { context().Certificate().networkAlive = 0; }, IDC_DOWNLOAD_BUTTON,
+         L"没有网络连接，下载未开始"},
+        {"download with nothing selected", [] { context().Store().selectionList.Clear(); }, IDC_DOWNLOAD_BUTTON,
+         L"未选择文件，下载未开始"},
+        {"search while a download runs", [] { context().Certificate().downloadRunning = 1; }, IDC_SEARCH_BUTTON,
+         L"下载正在进行中，请在下载结束后再搜索"},
+        {"search for nothing", [] { ::SetWindowTextW(::GetDlgItem(window(), IDC_SEARCH_EDIT), L"  "); },
+         IDC_SEARCH_BUTTON, L"请输入要搜索的文字"},
+        {"cancel without a download", [] {}, IDC_CANCEL_BUTTON, L"没有正在进行的下载"},
+    };
+    ServeBooks(kCatalogue);
+    for (const RefusedPress& press : presses) {
+        SCOPED_TRACE(press.name);
+        Search(L"春天");
+        ASSERT_EQ(Selection().size(), 1u);
+        press.arrange();
+        // Sent as the click itself would: the button may be disabled.
+        ::SendMessageW(window(), WM_COMMAND, MAKEWPARAM(press.button, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(window(), press.button)));
+        EXPECT_TRUE(EndsWithLine(press.line)) << Utf8(Log().substr(Log().size() > 200 ? Log().size() - 200 : 0));
+        const bool running = context().Certificate().downloadRunning.load() != 0;
+        EXPECT_EQ(s_dialog->Mode(), C_ToolMainUIDlg::kSelectionMode);
+        EXPECT_EQ(Enabled(IDC_CANCEL_BUTTON), running);
+        EXPECT_EQ(Enabled(IDC_SEARCH_BUTTON), !running);
+        EXPECT_EQ(::IsWindowEnabled(tree()) != FALSE, !running);
+        // What the test set goes back; the device work ends with "no pen".
+        context().Certificate().downloadRunning = 0;
+        context().Certificate().networkAlive = 1;
+        ASSERT_TRUE(PumpUntil([] { return context().DeviceWorksWaiting().load() == 0; }));
+        Status(kStatusDownloadEnded);
+        ServeBooks(kCatalogue);
+    }
+}
+
+// The buttons follow the engine's flag with whichever status comes next,
+// also when the statuses come in another order than the flag changed.
+TEST_F(MainWindow, ButtonsFollowTheEngineWhateverStatusComesNext)
+{
+    ServeBooks(kCatalogue);
+    Search(L"春天");
+    context().Certificate().downloadRunning = 1;
+    Status(kStatusDownloadStarted);
+    EXPECT_FALSE(Enabled(IDC_SEARCH_BUTTON));
+    EXPECT_TRUE(Enabled(IDC_CANCEL_BUTTON));
+    context().Certificate().downloadRunning = 0;
+    Status(kStatusDownloadProgress);
+    Status(kStatusDownloadEnded);
+    Status(kStatusDownloadProgress);
+    EXPECT_EQ(s_dialog->Mode(), C_ToolMainUIDlg::kSelectionMode);
+    EXPECT_TRUE(Enabled(IDC_SEARCH_BUTTON));
+    EXPECT_FALSE(Enabled(IDC_CANCEL_BUTTON));
+    EXPECT_TRUE(Enabled(IDC_DOWNLOAD_BUTTON));
+}
+
+// While the replace question is open, failures still reach the log and the
+// message window, which stays beneath the question instead of covering it
+// (both are centred over the main window at one size); a press of Download
+// or Search meanwhile is answered with a line and changes nothing.
+TEST_F(MainWindow, TheQuestionStaysInFrontOfFailuresAndPressesWhileItIsOpen)
+{
+    ServeBooks(kCatalogue);
+    Search(L"春天 加法");
+    context().Store().deviceList.AddNew().SetDisplayPath(L"E:/VYR/春天.via");
+    Status(kStatusDeviceFilesDone);
+    HWND box = s_dialog->MessageWindow().Handle();
+    bool questionInFront = false;
+    bool boxShown = false;
+    std::wstring logMeanwhile;
+    QuestionAnswerer answerer([&] {
+        // The only "消息" dialog shown yet.
+        HWND question = WaitForWindow(::GetCurrentProcessId(), L"消息", kTimeoutMs);
+        std::shared_ptr<C_EventMessage> event = MakeEventMessage(24);
+        event->SetText(L"语文/Missing");
+        PostEvent(context(), event);
+        const DWORD start = ::GetTickCount();
+        while (!(boxShown = ::IsWindowVisible(box) != FALSE) && ::GetTickCount() - start < kTimeoutMs) ::Sleep(20);
+        for (HWND below = ::GetWindow(question, GW_HWNDNEXT); below != nullptr; below = ::GetWindow(below, GW_HWNDNEXT))
+            if (below == box) questionInFront = true;
+        ::SendMessageW(::GetDlgItem(window(), IDC_DOWNLOAD_BUTTON), BM_CLICK, 0, 0);
+        ::SendMessageW(::GetDlgItem(window(), IDC_SEARCH_BUTTON), BM_CLICK, 0, 0);
+        logMeanwhile = Log();
+    });
+    ::SendMessageW(::GetDlgItem(window(), IDC_DOWNLOAD_BUTTON), BM_CLICK, 0, 0);
+    EXPECT_FALSE(answerer.Text().empty());
+    EXPECT_TRUE(boxShown);
+    EXPECT_TRUE(questionInFront) << "the message window covers the question";
+    EXPECT_NE(logMeanwhile.find(L"从服务器下载文件 语文/Missing 失败，请检查网络连接!\r\n"), std::wstring::npos);
+    EXPECT_EQ(2u, Occurrences(logMeanwhile, L"请先回答是否替换文件的问题\r\n"));
+    Settle();
+    EXPECT_EQ(Selection(), std::vector<std::wstring>{L"/books/m1.bda"}) << "the answer still counts";
+    ::ShowWindow(box, SW_HIDE);
+}
+
+// Hundreds of failures at once: every one reaches the log and the one
+// message window within seconds, and the window keeps answering meanwhile.
+TEST_F(MainWindow, AFloodOfFailuresReachesTheLogInTimeAndTheWindowAnswers)
+{
+    constexpr int kFailures = 300;
+    HWND box = s_dialog->MessageWindow().Handle();
+    const size_t before = s_dialog->MessageWindow().Lines().size();
+    AnswerWatch answers(window());
+    const ULONGLONG start = ::GetTickCount64();
+    std::thread raiser([] {
+        for (int i = 0; i < kFailures; ++i) {
+            std::shared_ptr<C_EventMessage> event = MakeEventMessage(24);
+            event->SetText((L"缺书/Flood" + std::to_wstring(i)).c_str());
+            event->SetDetail(L"原因：服务器回答 HTTP 404 Not Found");
+            PostEvent(context(), event);
+        }
+    });
+    const std::wstring last = L"从服务器下载文件 缺书/Flood" + std::to_wstring(kFailures - 1) + L" 失败";
+    EXPECT_TRUE(PumpUntil([&] { return Log().find(last) != std::wstring::npos; }));
+    const ULONGLONG took = ::GetTickCount64() - start;
+    raiser.join();
+    EXPECT_LT(answers.Stop(), 1000u) << "the window stopped answering";
+    EXPECT_LT(took, 3000u) << "the failures reached the log late";
+    EXPECT_EQ(before + kFailures, s_dialog->MessageWindow().Lines().size());
+    EXPECT_TRUE(::IsWindowVisible(box));
+    std::fprintf(stderr, "flood of %d failures logged in %llu ms\n", kFailures, took);
+    ::ShowWindow(box, SW_HIDE);
 }

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 
 class I_PiPluginFacade;
@@ -45,10 +46,15 @@ public:
     void SetFacade(I_PiPluginFacade* facade) { m_facade = facade; }
     // Raised when the engine stops: blocking steps of works watch it.
     C_StopSignal& StopSignal() { return m_stopSignal; }
+    // Device works queued for a notice (or the first look for a pen) and not
+    // ended yet: the pen is being read while it is above 0.
+    std::atomic<int>& DeviceWorksWaiting() { return m_deviceWorksWaiting; }
 
 private:
     // Declared first so that it is destroyed last.
     C_StopSignal m_stopSignal;
+    // Before the thread and its queue, whose dropped works count themselves out.
+    std::atomic<int> m_deviceWorksWaiting{0};
     C_Thread m_mainThread;
     std::shared_ptr<C_MainRunable> m_mainRunable;
     C_DeviceMgr m_device;

@@ -3,6 +3,7 @@
 #include "tool/engine/C_ThreadPool.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/C_WorkFactory.h"
+#include "tool/engine/DeviceNoticeWork.h"
 #include "tool/engine/WorkKind.h"
 #include "tool/ui/AppPaths.h"
 
@@ -19,6 +20,8 @@ void PostMain(C_ToolContext& context, int kind, bool priority)
     if (!runable) return;
     std::shared_ptr<C_WorkBase> work = C_WorkFactory::Instance().Create(kind);
     if (!work) return;
+    if (kind == kDeviceArriveWork || kind == kDeviceRemoveCompleteWork)
+        work = std::make_shared<DeviceNoticeWork>(std::move(work), context.DeviceWorksWaiting());
     if (priority) {
         runable->Queue().PostPriority(std::move(work));
     } else {
@@ -54,12 +57,23 @@ void OnDeviceArrival(C_ToolContext& context) { PostMain(context, kDeviceArriveWo
 
 void OnDeviceRemoval(C_ToolContext& context) { PostMain(context, kDeviceRemoveCompleteWork, true); }
 
-void RequestDownload(C_ToolContext& context)
+DownloadRequest DownloadRefusal(C_ToolContext& context)
 {
-    if (!context.Device().IsPresent()) return;
+    // Only the window starts downloads, so a set flag is a run not ended yet.
+    if (context.Certificate().downloadRunning.load() != 0) return DownloadRequest::AlreadyRunning;
+    if (context.DeviceWorksWaiting().load() > 0) return DownloadRequest::PenBeingRead;
+    if (!context.Device().IsPresent()) return DownloadRequest::NoPen;
+    return DownloadRequest::Started;
+}
+
+DownloadRequest RequestDownload(C_ToolContext& context)
+{
+    const DownloadRequest refusal = DownloadRefusal(context);
+    if (refusal != DownloadRequest::Started) return refusal;
     context.Certificate().downloadRunning.store(1);
     context.Certificate().cancel.store(0);
     PostMain(context, kDownLoadFileWork, false);
+    return DownloadRequest::Started;
 }
 
 void RequestDeviceFiles(C_ToolContext& context)

@@ -22,8 +22,18 @@ void StartEngine(I_PiPluginFacade* facade, C_ToolContext& context, HWND window);
 void OnDeviceArrival(C_ToolContext& context);
 void OnDeviceRemoval(C_ToolContext& context);
 
+// What became of a request for a download.
+enum class DownloadRequest {
+    Started,         // the flag is set and the book file work is queued
+    AlreadyRunning,  // a download asked for earlier has not ended yet
+    PenBeingRead,    // a device work has yet to end: the pen's lists may change
+    NoPen,
+};
+// Whether a download could be asked for now, without asking for it.
+DownloadRequest DownloadRefusal(C_ToolContext& context);
+// Queues the book file work when DownloadRefusal says Started; else nothing.
+DownloadRequest RequestDownload(C_ToolContext& context);
 // Each does nothing while no pen is present.
-void RequestDownload(C_ToolContext& context);
 void RequestDeviceFiles(C_ToolContext& context);
 void RequestBookList(C_ToolContext& context);
 

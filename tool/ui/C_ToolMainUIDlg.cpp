@@ -9,6 +9,7 @@
 #include "resource.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/ui/LogPaneText.h"
+#include "tool/ui/PressTexts.h"
 #include "tool/ui/ReplaceQuestion.h"
 #include "tool/ui/ScreenPixels.h"
 #include "tool/ui/SearchWords.h"
@@ -134,6 +135,7 @@ bool C_ToolMainUIDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_DEVICECHANGE:
         if (wParam == DBT_DEVICEARRIVAL) OnDeviceArrival(m_context);
         if (wParam == DBT_DEVICEREMOVECOMPLETE) OnDeviceRemoval(m_context);
+        UpdateControls();
         result = TRUE;
         return true;
     case WM_WORK_STATUS:
@@ -163,16 +165,25 @@ bool C_ToolMainUIDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     }
 }
 
+// The one place the buttons, the tree and the lists' mode are set from: the
+// engine's own flags and lists, read now, whatever the order in which the
+// statuses that changed them arrived.
 void C_ToolMainUIDlg::UpdateControls()
 {
     C_CertificateRecord& flags = m_context.Certificate();
     bool running = flags.downloadRunning.load() != 0;
+    // Progress is shown only while the run it belongs to goes on.
+    if (!running && m_listMode == kDownloadMode) {
+        m_listMode = kSelectionMode;
+        m_selectionList.RedrawVisibleRows();
+    }
     ::EnableWindow(m_downloadButton,
                    flags.networkAlive.load() != 0 && m_context.Store().selectionList.Count() > 0 && !running);
     ::EnableWindow(m_cancelButton, running);
     ::RedrawWindow(m_cancelButton, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     ::EnableWindow(m_searchButton, !running);
-    ::EnableWindow(m_bookTree.Tree(), !running);
+    // The whole column tree, so that its header follows the tree inside it.
+    ::EnableWindow(m_bookTree.Handle(), !running);
     ::EnableWindow(m_deviceList.Handle(), !running);
     ::RedrawWindow(m_downloadButton, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     RefreshSpace(true, false);
@@ -210,11 +221,13 @@ void C_ToolMainUIDlg::UpdateListCount(CQuickList& list, const C_FileDataMgr& rec
     list.RedrawVisibleRows();
 }
 
-void C_ToolMainUIDlg::AppendLog(const std::wstring& text)
+void C_ToolMainUIDlg::AppendLog(const std::wstring& text) { AppendLogLines(ShownText(text) + L"\r\n"); }
+
+void C_ToolMainUIDlg::AppendLogLines(const std::wstring& lines)
 {
     HWND log = Item(IDC_LOG_EDIT);
     ::SetFocus(log);
-    AppendLogText(log, ShownText(text) + L"\r\n");
+    AppendLogText(log, lines);
 }
 
 void C_ToolMainUIDlg::OnGetCell(QuickListCell& cell)
@@ -253,7 +266,7 @@ void C_ToolMainUIDlg::OnGetCell(QuickListCell& cell)
 
 void C_ToolMainUIDlg::OnListClick(const QuickListClick& click)
 {
-    if (!click.onButton || m_listMode != kSelectionMode || DownloadRunning()) return;
+    if (!click.onButton || m_listMode != kSelectionMode || DownloadRunning() || QuestionOpen()) return;
     C_DataStore& store = m_context.Store();
     if (click.list == m_selectionList.Handle()) {
         if (click.row < 0 || static_cast<size_t>(click.row) >= store.selectionList.Count()) return;
@@ -272,10 +285,23 @@ void C_ToolMainUIDlg::OnListClick(const QuickListClick& click)
 
 void C_ToolMainUIDlg::OnSearch()
 {
+    // The question holds records of the selection that a search would replace.
+    if (QuestionOpen()) {
+        AppendLog(QuestionOpenLine());
+        return;
+    }
+    if (DownloadRunning()) {
+        AppendLog(SearchDuringDownloadLine());
+        UpdateControls();
+        return;
+    }
     wchar_t buffer[1024] = {};
     ::GetWindowTextW(m_searchEdit, buffer, 1024);
     std::wstring text = TrimSearchText(buffer);
-    if (text.empty()) return;
+    if (text.empty()) {
+        AppendLog(EmptySearchLine());
+        return;
+    }
     C_FileDataMgr& selection = m_context.Store().selectionList;
     selection.Clear();
     UncheckAll();
@@ -287,17 +313,45 @@ void C_ToolMainUIDlg::OnSearch()
 
 void C_ToolMainUIDlg::OnDownload()
 {
+    if (QuestionOpen()) {
+        AppendLog(QuestionOpenLine());
+        ::SetWindowPos(m_question->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        return;
+    }
+    // Refused before any question: a question about a pen that is being read
+    // would ask about lists that are about to change. A pen that is gone has
+    // taken its lists (and so the question) with it; the engine says so below.
+    std::wstring refused;
+    const DownloadRequest engine = DownloadRefusal(m_context);
+    if (m_context.Store().selectionList.Count() == 0) refused = NothingSelectedLine();
+    else if (m_context.Certificate().networkAlive.load() == 0) refused = NoNetworkLine();
+    else if (engine != DownloadRequest::NoPen) refused = DownloadRefusedLine(engine);
+    if (!refused.empty()) {
+        AppendLog(refused);
+        UpdateControls();
+        return;
+    }
+
     C_DataStore& store = m_context.Store();
     ReplaceMatches matches = FindReplaceMatches(store.selectionList, m_deviceListShown);
-    if (!matches.lines.empty()) {
-        C_MessageDialog question;
-        question.AddLine(LoadString(IDS_REPLACE_QUESTION));
-        question.AddLine(matches.lines.substr(0, matches.lines.size() - 2));
-        const unsigned emptied = m_penListsEmptied;
-        const INT_PTR answer = question.DoModal(Handle());
+    if (matches.lines.empty()) {
+        StartDownload();
+        return;
+    }
+    C_MessageDialog question;
+    question.AddLine(LoadString(IDS_REPLACE_QUESTION));
+    question.AddLine(matches.lines.substr(0, matches.lines.size() - 2));
+    const unsigned emptied = m_penListsEmptied;
+    // Acts on the answer before the question closes (see SetAnswerHandler).
+    question.SetAnswerHandler([this, &store, &matches, emptied](INT_PTR answer) {
+        m_question = nullptr;
         // The pen went (or another came) while the question was open: the
         // books it asked about are gone with their lists, and nothing starts.
-        if (emptied != m_penListsEmptied) return;
+        if (emptied != m_penListsEmptied) {
+            AppendLog(PenChangedDuringQuestionLine());
+            UpdateControls();
+            return;
+        }
         if (answer != IDOK) {
             // A record that matched two files is removed once.
             std::unordered_set<const C_FileData*> remembered(matches.selected.begin(), matches.selected.end());
@@ -306,17 +360,35 @@ void C_ToolMainUIDlg::OnDownload()
             CheckSelectedItems();
             UpdateListCount(m_selectionList, store.selectionList);
         }
+        StartDownload();
+    });
+    m_question = &question;
+    question.DoModal(Handle());
+    m_question = nullptr;
+    UpdateControls();
+}
+
+void C_ToolMainUIDlg::StartDownload()
+{
+    const DownloadRequest request = RequestDownload(m_context);
+    if (request != DownloadRequest::Started) {
+        AppendLog(DownloadRefusedLine(request));
+        UpdateControls();
+        return;
     }
     m_messageWindow.RemoveAllLines();
     m_listMode = kDownloadMode;
     m_selectionList.RedrawVisibleRows();
-    ::EnableWindow(m_cancelButton, TRUE);
-    RequestDownload(m_context);
     UpdateControls();
 }
 
 void C_ToolMainUIDlg::OnCancelDownload()
 {
+    if (!DownloadRunning()) {
+        AppendLog(NothingToCancelLine());
+        UpdateControls();
+        return;
+    }
     m_listMode = kSelectionMode;
     m_selectionList.RedrawVisibleRows();
     m_context.Certificate().cancel.store(1);
@@ -357,8 +429,8 @@ void C_ToolMainUIDlg::OnWorkStatus(long code)
         m_selectionList.RedrawVisibleCells(1, true);
         break;
     case kStatusDownloadEnded:
-        UpdateControls();
-        m_listMode = kSelectionMode;
+        // The mode follows the flag in UpdateControls: a run asked for after
+        // this one ended keeps its progress shown.
         break;
     case kStatusDeviceFilesDone:
         m_deviceListShown.CopyFrom(store.deviceList);
@@ -373,29 +445,46 @@ void C_ToolMainUIDlg::OnWorkStatus(long code)
     UpdateControls();
 }
 
+// Every event waiting is taken at once, oldest first, and the log and the
+// message window change once for all of them: a flood of failures costs the
+// window one update, not one per failure, so it never falls behind the
+// works. The messages of the events taken here find the queue empty later.
 void C_ToolMainUIDlg::OnWorkEvent()
 {
-    std::shared_ptr<C_EventMessage> event = PopEvent(m_context);
-    if (!event) return;
-    std::optional<EventLines> lines = EventTexts(event->Code(), event->Text());
-    if (!lines) return;
-    AppendLog(lines->log);
-    // The reason stays in the log: the message window keeps its one line per failure.
-    if (!event->Detail().empty()) AppendLog(event->Detail());
-    if (!lines->messageWindow.empty()) ShowInMessageWindow(lines->messageWindow);
+    std::wstring log;
+    std::vector<std::wstring> shown;
+    while (std::shared_ptr<C_EventMessage> event = PopEvent(m_context)) {
+        std::optional<EventLines> lines = EventTexts(event->Code(), event->Text());
+        if (!lines) continue;
+        log += ShownText(lines->log) + L"\r\n";
+        // The reason stays in the log: the message window keeps its one line per failure.
+        if (!event->Detail().empty()) log += ShownText(event->Detail()) + L"\r\n";
+        if (!lines->messageWindow.empty()) shown.push_back(ShownText(lines->messageWindow));
+    }
+    if (log.empty()) return;
+    AppendLogLines(log);
+    if (!shown.empty()) ShowInMessageWindow(shown);
+    UpdateControls();
 }
 
-void C_ToolMainUIDlg::ShowInMessageWindow(const std::wstring& line)
+void C_ToolMainUIDlg::ShowInMessageWindow(const std::vector<std::wstring>& lines)
 {
-    m_messageWindow.AddLine(ShownText(line));
+    m_messageWindow.AddLines(lines);
     HWND box = m_messageWindow.Handle();
-    ::ShowWindow(box, SW_SHOW);
+    ::ShowWindow(box, QuestionOpen() ? SW_SHOWNOACTIVATE : SW_SHOW);
     RECT owner = {};
     RECT own = {};
     ::GetWindowRect(Handle(), &owner);
     ::GetWindowRect(box, &own);
     int x = owner.left + ((owner.right - owner.left) - (own.right - own.left)) / 2;
     int y = owner.top + ((owner.bottom - owner.top) - (own.bottom - own.top)) / 2;
+    // Both are centred over the main window with one size: over an open
+    // question the message window would hide it whole, and the user would
+    // see a press of Download answered by old failures only.
+    if (QuestionOpen()) {
+        ::SetWindowPos(box, m_question->Handle(), x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        return;
+    }
     ::SetWindowPos(box, HWND_TOP, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     ::BringWindowToTop(box);
 }

@@ -81,17 +81,24 @@ private:
     void OnGetCell(QuickListCell& cell);
     void OnListClick(const QuickListClick& click);
 
-    // Buttons.
+    // Buttons. Every press either does what its button says or logs why not.
     void OnSearch();
     void OnDownload();
+    // The rest of a Download press once the replace question (if any) is
+    // answered: the engine is asked, and the window follows what it says.
+    void StartDownload();
     void OnCancelDownload();
 
     // The engine's reports.
     void OnWorkStatus(long code);
     void OnWorkEvent();
-    void ShowInMessageWindow(const std::wstring& line);
+    // Adds the lines and shows the message window over the main window.
+    void ShowInMessageWindow(const std::vector<std::wstring>& lines);
+    // Lines already cleaned for showing, each ending in CR LF.
+    void AppendLogLines(const std::wstring& lines);
 
     bool DownloadRunning() { return m_context.Certificate().downloadRunning.load() != 0; }
+    bool QuestionOpen() const { return m_question != nullptr; }
 
     HWND m_logoPlaceholder = nullptr;
     HWND m_updatePlaceholder = nullptr;
@@ -118,6 +125,8 @@ private:
     // Counts the times the pen's lists and the selection were emptied, so a
     // question answered afterwards does not act on records that went.
     unsigned m_penListsEmptied = 0;
+    // The replace question until it is answered.
+    C_MessageDialog* m_question = nullptr;
     // The book tree's items and ticks, and the control that shows them.
     ::BookTree m_treeData;
     BookTreeControl m_treeControl;

@@ -19,6 +19,12 @@ void C_MessageDialog::AddLine(const std::wstring& text)
     if (Handle() != nullptr) ::SetWindowTextW(m_edit, Text().c_str());
 }
 
+void C_MessageDialog::AddLines(const std::vector<std::wstring>& texts)
+{
+    m_lines.insert(m_lines.end(), texts.begin(), texts.end());
+    if (Handle() != nullptr) ::SetWindowTextW(m_edit, Text().c_str());
+}
+
 void C_MessageDialog::RemoveAllLines()
 {
     m_lines.clear();
@@ -38,10 +44,22 @@ BOOL C_MessageDialog::OnInitDialog()
 // controls that nothing else asks to repaint (the book tree, its header).
 void C_MessageDialog::OnOK()
 {
+    Answer(IDOK);
     ::EndDialog(Handle(), IDOK);
     DialogApp* app = DialogApp::Current();
     if (app != nullptr && app->MainWindow() != nullptr)
         ::RedrawWindow(app->MainWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-void C_MessageDialog::OnCancel() { ::EndDialog(Handle(), IDCANCEL); }
+void C_MessageDialog::OnCancel()
+{
+    Answer(IDCANCEL);
+    ::EndDialog(Handle(), IDCANCEL);
+}
+
+void C_MessageDialog::Answer(INT_PTR answer)
+{
+    std::function<void(INT_PTR)> handler = std::move(m_answered);
+    m_answered = nullptr;
+    if (handler) handler(answer);
+}
