@@ -80,7 +80,7 @@ TEST(WinHttpClient, FetchesAServedFileWithTheClientCertificate) {
 // read waits for a whole chunk to fill.
 TEST(WinHttpClient, ReadsWholeChunksOnlyWhileTheServerKeepsUp) {
     ServedFolder served;
-    const std::string content(4 << 20, 'b');
+    const std::string content(8 << 20, 'b');
     ASSERT_TRUE(WriteFileBytes(served.Path() + L"book.bda", content));
     constexpr size_t kTlsRecord = 16384;
     // What a read of a whole chunk from the slow server would wait.

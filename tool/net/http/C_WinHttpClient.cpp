@@ -311,16 +311,16 @@ int32_t C_WinHttpClient::StatusClass() const {
     return 0;
 }
 
-// The server keeps up when a whole chunk's worth arrives within
-// kWholeChunkMs, the caller's own work between reads counted in: bytes that
-// waited in the platform's buffer (those that came with the response head)
-// do not look fast.
+// The server keeps up when it sends a whole chunk within kWholeChunkMs,
+// judged on a quarter chunk at least, the caller's own work between reads
+// counted in: bytes that waited in the platform's buffer (those that came
+// with the response head) do not look fast.
 void C_WinHttpClient::TakePace(DWORD read) {
     const ULONGLONG now = ::GetTickCount64();
     m_paceBytes += read;
     const ULONGLONG elapsed = now - m_paceStart;
-    if (m_paceBytes < kChunkSize && elapsed <= kWholeChunkMs) return;
-    m_wholeChunks = m_paceBytes >= kChunkSize && elapsed <= kWholeChunkMs;
+    if (m_paceBytes < kChunkSize / 4 && elapsed <= kWholeChunkMs) return;
+    m_wholeChunks = m_paceBytes * kWholeChunkMs >= kChunkSize * elapsed;
     m_paceStart = now;
     m_paceBytes = 0;
 }

@@ -21,7 +21,7 @@ extern const wchar_t* const kDefaultProxyProbeAddress;
 class C_WinHttpClient {
 public:
     // Large reads: each one costs a platform call whatever its size.
-    static constexpr DWORD kChunkSize = 262144;
+    static constexpr DWORD kChunkSize = 1 << 20;
     using Chunk = std::array<char, kChunkSize>;
     static constexpr DWORD kDefaultTimeoutMs = 15000;
 
