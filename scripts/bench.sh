@@ -9,6 +9,11 @@
 # larger book of the memory figure. About 20 minutes with the defaults here
 # (the 1 GiB book alone takes several); BENCH_LARGE_MB=512 shortens it.
 # BENCH_WINDOW_ONLY=1 measures only the main window's figures (a few minutes).
+# BENCH_PEN_RUNS (default 1) sets the runs of the two pens of set speed (10
+# books onto a FUSE pen at 10 and at 3 MiB/s: about 6 minutes a run); where
+# FUSE cannot mount, they are skipped with a line saying so.
+# A figure whose program fails gets a line saying which and why, shows as
+# not measured in the table, and the script ends with status 1 after it.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 # A build tree of its own, so timing never waits for or disturbs the tests'.
@@ -16,17 +21,24 @@ export VYR3_BUILD=${VYR3_BUILD:-$ROOT/build/bench}
 source "$ROOT/scripts/lib/setup.sh"
 source "$ROOT/scripts/lib/build.sh"
 source "$ROOT/scripts/lib/session.sh"
+source "$ROOT/scripts/lib/fusepen.sh"
 
 RUNS=${BENCH_RUNS:-3}
 WINDOW_ONLY=${BENCH_WINDOW_ONLY:-0}
 LARGE_MB=${BENCH_LARGE_MB:-1024}
 BOOK_MB=${BENCH_BOOK_MB:-200}
+PEN_RUNS=${BENCH_PEN_RUNS:-1}
 SMALL_MB=20
 # The file that the copy and transfer steps are timed with, and the book the
 # window downloads: the window's answers do not depend on the book's size.
 STEP_MB=50
 # The books of the list the window fetches.
 LIST_BOOKS=20000
+# The books onto the pens of set speed, from a server held to SERVER_KIB.
+PEN_BOOKS=10
+PEN_BOOK_MB=30
+PEN_SERVER_KIB=$((12 * 1024))
+PEN_RATES_MB=(10 3)
 
 ensure_setup
 # Only the benchmark programs and what they load; the tests are not needed.
@@ -37,7 +49,7 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
 fi
 log "building the benchmark programs"
 cmake --build "$BUILD_DIR" --target ToolInstallBench BaselineInstall CopyStepBench PenPullBench ReadStepBench MainWindowBench \
-  -- --quiet
+  PenRateBench -- --quiet
 BIN="$BUILD_DIR/bench"
 
 bench_cleanup() {
@@ -58,7 +70,9 @@ FIXTURES="$VYR3_HTTPS_ROOT/bench"
 WORK="$BUILD_ROOT/bench-work"
 rm -rf "$FIXTURES" "$WORK" && mkdir -p "$FIXTURES" "$WORK"
 RAW="$WORK/raw.txt"
+FAILURES="$WORK/failures.txt"
 : > "$RAW"
+: > "$FAILURES"
 
 make_book() {  # name, data size in MiB
   head -c 700 /dev/urandom > "$FIXTURES/$1.bhd"
@@ -72,6 +86,13 @@ if [ "$WINDOW_ONLY" != 1 ]; then
   make_book large "$LARGE_MB"
 fi
 make_book step "$STEP_MB"
+if [ "$WINDOW_ONLY" != 1 ]; then
+  mkdir -p "$FIXTURES/pen"
+  for book in $(seq 0 $((PEN_BOOKS - 1))); do
+    head -c 700 /dev/urandom > "$FIXTURES/pen/pen$book.bhd"
+    head -c $((PEN_BOOK_MB << 20)) /dev/urandom > "$FIXTURES/pen/pen$book.bda"
+  done
+fi
 python3 - "$FIXTURES" "$LIST_BOOKS" "$RUNS" "$STEP_MB" <<'EOF'
 import os, sys, zipfile
 folder, books, runs, window_mb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
@@ -97,56 +118,86 @@ with open(os.path.join(folder, "VT-ABC.txt"), "w", encoding="utf-8-sig", newline
     f.write("\n".join(lines) + "\n")
 EOF
 
-# Runs one benchmark program; its RESULT lines go to the raw file under label.
+# Runs one benchmark program; its RESULT lines go to the raw file under label,
+# also those of a program that fails on the way. A failure is said in one
+# line and noted for the table; the benchmark goes on with the next figure.
 # Wine's background processes keep the output open, so it goes through a file.
 run_bench() {  # label, program, arguments...
   local label=$1 program=$2 out="$WORK/out.txt" rc=0
   shift 2
   timeout 1800 "$WINE64" "$BIN/$program.exe" "$@" >"$out" 2>&1 </dev/null || rc=$?
+  tr -d '\r' < "$out" | awk -v label="$label" '$1 == "RESULT" { print label, $2, $3 }' >> "$RAW"
   if [ $rc -ne 0 ]; then
-    cat "$out" >&2
-    log "$program $* failed ($rc)"
+    tr -d '\r' < "$out" | grep -v '^RESULT ' >&2 || true
+    local why
+    why=$(tr -d '\r' < "$out" | sed -n 's/^FAILED: //p' | tail -1)
+    log "FAILED: $label: $program exited with $rc${why:+: $why}"
+    echo "$label: $program exited with $rc${why:+: $why}" >> "$FAILURES"
     return 1
   fi
-  tr -d '\r' < "$out" | awk -v label="$label" '$1 == "RESULT" { print label, $2, $3 }' >> "$RAW"
 }
 
 BOOK_SIZE=$((700 + (BOOK_MB << 20)))
 [ "$WINDOW_ONLY" = 1 ] || for run in $(seq "$RUNS"); do
   log "book installation, run $run of $RUNS"
   # Tool and yardstick alternate, so both see the same machine.
-  run_bench tool_plain ToolInstallBench bench/big "$BOOK_SIZE" Big
-  run_bench base_plain BaselineInstall /bench/big.bhd /bench/big.bda
-  run_bench tool_zip ToolInstallBench bench/zbig.zip "$BOOK_SIZE" Big
-  run_bench base_zip BaselineInstall /bench/zbig.bhd.zip /bench/zbig.bda.zip
-  run_bench copy_step CopyStepBench "$(https_windows_path "$FIXTURES/step.bda")"
-  run_bench read_step ReadStepBench /bench/step.bda
-  run_bench pull PenPullBench "$(https_windows_path "$FIXTURES/big.bda")" 1
+  run_bench tool_plain ToolInstallBench bench/big "$BOOK_SIZE" Big || true
+  run_bench base_plain BaselineInstall /bench/big.bhd /bench/big.bda || true
+  run_bench tool_zip ToolInstallBench bench/zbig.zip "$BOOK_SIZE" Big || true
+  run_bench base_zip BaselineInstall /bench/zbig.bhd.zip /bench/zbig.bda.zip || true
+  run_bench copy_step CopyStepBench "$(https_windows_path "$FIXTURES/step.bda")" || true
+  run_bench read_step ReadStepBench /bench/step.bda || true
+  run_bench pull PenPullBench "$(https_windows_path "$FIXTURES/big.bda")" 1 || true
 done
 
 if [ "$WINDOW_ONLY" != 1 ]; then
   log "peak memory: ${SMALL_MB} MiB and ${LARGE_MB} MiB books"
-  run_bench mem_small ToolInstallBench bench/small $((700 + (SMALL_MB << 20))) Small
-  run_bench mem_large ToolInstallBench bench/large $((700 + (LARGE_MB << 20))) Large
+  run_bench mem_small ToolInstallBench bench/small $((700 + (SMALL_MB << 20))) Small || true
+  run_bench mem_large ToolInstallBench bench/large $((700 + (LARGE_MB << 20))) Large || true
+fi
+
+# Pens of set speed: the tool's install of the books against the limit that
+# raw transfers of the same run show. Each run mounts a fresh pen.
+PEN_MOUNT="$WORK/pen"
+if [ "$WINDOW_ONLY" != 1 ] && [ "$PEN_RUNS" -gt 0 ]; then
+  for rate in "${PEN_RATES_MB[@]}"; do
+    for run in $(seq "$PEN_RUNS"); do
+      log "$PEN_BOOKS books onto a $rate MiB/s pen, run $run of $PEN_RUNS"
+      rm -rf "$WORK/pen-backing"
+      if ! fusepen_mount "$PEN_MOUNT" "$WORK/pen-backing" $((rate << 20)); then
+        echo "pen_$rate: skipped, FUSE cannot mount here" >> "$FAILURES"
+        break 2
+      fi
+      run_bench "pen_$rate" PenRateBench "$(https_windows_path "$PEN_MOUNT")" "/paced/$PEN_SERVER_KIB/bench/pen/" \
+        "$PEN_BOOKS" $((PEN_BOOK_MB << 20)) || true
+      fusepen_unmount "$PEN_MOUNT"
+    done
+  done
 fi
 
 log "main window: book list, download, device scan and ticks"
-run_bench window MainWindowBench "$RUNS"
+run_bench window MainWindowBench "$RUNS" || true
 
 RESULTS="$BUILD_ROOT/results.md"
-python3 - "$RAW" "$RESULTS" "$RUNS" "$BOOK_MB" "$SMALL_MB" "$LARGE_MB" "$LIST_BOOKS" "$STEP_MB" <<'EOF'
-import statistics, sys, datetime, platform
-raw, out, runs, book_mb, small_mb, large_mb, list_books, step_mb = sys.argv[1], sys.argv[2], *map(int, sys.argv[3:])
+python3 - "$RAW" "$RESULTS" "$FAILURES" "$WINDOW_ONLY" "$RUNS" "$BOOK_MB" "$SMALL_MB" "$LARGE_MB" "$LIST_BOOKS" "$STEP_MB" \
+  "$PEN_BOOKS" "$PEN_BOOK_MB" "$PEN_SERVER_KIB" "${PEN_RATES_MB[*]}" <<'EOF'
+import math, re, statistics, sys, datetime, platform
+raw, out, failures = sys.argv[1:4]
+window_only, runs, book_mb, small_mb, large_mb, list_books, step_mb, pen_books, pen_book_mb, pen_server_kib = map(
+    int, sys.argv[4:14])
+pen_rates = [int(rate) for rate in sys.argv[14].split()]
 values = {}
 for line in open(raw):
     label, name, value = line.split()
     values.setdefault((label, name), []).append(float(value))
+failed = [line.strip() for line in open(failures) if line.strip()]
 
+# A figure that was not measured is NaN; its row says so.
 def med(label, name):
-    return statistics.median(values[(label, name)])
+    return statistics.median(values[(label, name)]) if (label, name) in values else math.nan
 
 def top(label, name):
-    return max(values[(label, name)])
+    return max(values[(label, name)]) if (label, name) in values else math.nan
 
 MiB = 1 << 20
 rows = []
@@ -154,7 +205,6 @@ def row(figure, value, note=""):
     rows.append((figure, value, note))
 
 # The figures of a window-only run stand alone.
-window_only = ("tool_plain", "seconds") not in values
 for kind, title, after in () if window_only else (("plain", "plain book", "copy"), ("zip", "zipped book", "unpack and copy")):
     tool, base = med(f"tool_{kind}", "seconds"), med(f"base_{kind}", "seconds")
     row(f"Install {book_mb} MiB {title}: tool", f"{tool:.2f} s ({book_mb / tool:.1f} MiB/s)",
@@ -173,15 +223,26 @@ if not window_only:
     row(f"Copy {step_mb} MiB onto the pen, CopyFileW", f"{med('copy_step', 'copyfile_seconds'):.2f} s")
     row("Time from a pulled pen to status 30 during a copy", f"{med('pull', 'pull_to_status_seconds') * 1000:.0f} ms",
         f"longest of all {top('pull', 'pull_to_status_seconds') * 1000:.0f} ms")
-    for name, what in (("raw_64k_seconds", "WinHTTP reads of 64 KiB"), ("raw_8k_seconds", "WinHTTP reads of 8 KiB"),
-                       ("client_seconds", "the tool's client (64 KiB reads, response head read once)")):
+    for name, what in (("raw_64k_seconds", "WinHTTP reads of 64 KiB"), ("raw_8k_seconds", "WinHTTP reads of 8 KiB")):
         row(f"Receive {step_mb} MiB, {what}", f"{med('read_step', name):.2f} s")
+    client, raw_64k = med("read_step", "client_seconds"), med("read_step", "raw_64k_seconds")
+    row(f"Receive {step_mb} MiB, the tool's client", f"{client:.2f} s",
+        f"{med('read_step', 'client_reads'):.0f} reads of {med('read_step', 'client_mean_read_bytes') / 1024:.0f} KiB "
+        f"on average; its certificate import and session before it {med('read_step', 'client_open_seconds') * 1000:.0f} ms")
+    row(f"Receive {step_mb} MiB: ratio the tool's client / WinHTTP reads of 64 KiB", f"{client / raw_64k:.2f}")
     for label, mb in (("mem_small", small_mb), ("mem_large", large_mb)):
         row(f"Peak memory installing a {mb} MiB book", f"{med(label, 'peak_working_set') / MiB:.1f} MiB working set",
             f"{med(label, 'peak_pagefile') / MiB:.1f} MiB pagefile; {mb / med(label, 'seconds'):.1f} MiB/s")
     row(f"Peak memory difference {large_mb} MiB - {small_mb} MiB book",
         f"{(med('mem_large', 'peak_working_set') - med('mem_small', 'peak_working_set')) / MiB:+.1f} MiB working set",
         f"{(med('mem_large', 'peak_pagefile') - med('mem_small', 'peak_pagefile')) / MiB:+.1f} MiB pagefile")
+for rate in () if window_only else pen_rates:
+    label = f"pen_{rate}"
+    tool, network, pen = med(label, "tool_seconds"), med(label, "network_seconds"), med(label, "pen_seconds")
+    limit = math.nan if math.isnan(network) or math.isnan(pen) else max(network, pen)
+    row(f"{pen_books} books onto a {rate} MiB/s pen: ratio tool / limit", f"{tool / limit:.2f}",
+        f"tool {tool:.1f} s; raw network {network:.1f} s ({pen_books} books of {pen_book_mb} MiB, server held to "
+        f"{pen_server_kib / 1024:.0f} MiB/s), raw pen {pen:.1f} s (CopyFileW onto a FUSE pen at {rate} MiB/s)")
 for name, what in (("download_longest_answer", f"a {step_mb} MiB download"),
                    ("scan_longest_answer", "a device scan"),
                    ("list_longest_answer", f"the book list fetch and tree fill")):
@@ -202,12 +263,29 @@ for shape, what in (("20x1000", "20 top folders of 1,000 books"), ("2000x10", "2
         row(f"{what}: {done}, every box shown", f"{med('window', f'shape_{shape}_{act}_seconds'):.2f} s",
             f"longest WM_NULL answer {med('window', f'shape_{shape}_{act}_longest_answer') * 1000:.0f} ms")
 
+# Rows whose figures are missing, from a program that failed or was skipped.
+def unmeasured(text):
+    return re.search(r"\bnan\b", text) is not None
+shown = []
+for figure, value, note in rows:
+    if unmeasured(value):
+        value, note = "not measured", "see below"
+    elif unmeasured(note):
+        note = "partly not measured, see below"
+    shown.append((figure, value, note))
+
 lines = [f"Benchmarks of {datetime.date.today()} on {platform.node()}: medians of {runs} runs "
          f"(peak memory: one run each); MiB = 2^20 bytes.", "",
          "| Figure | Value | Detail |", "|---|---|---|"]
-lines += [f"| {a} | {b} | {c} |" for a, b, c in rows]
+lines += [f"| {a} | {b} | {c} |" for a, b, c in shown]
+if failed:
+    lines += ["", "Not measured, or not in full:"] + [f"- {line}" for line in failed]
 text = "\n".join(lines) + "\n"
 open(out, "w").write(text)
 print(text)
 EOF
 log "table written to $RESULTS"
+if [ -s "$FAILURES" ]; then
+  log "FAILED: $(wc -l < "$FAILURES") of the figures' programs failed or were skipped (listed below the table)"
+  exit 1
+fi

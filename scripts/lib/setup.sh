@@ -7,7 +7,7 @@ PACKAGES=(
   libz-mingw-w64-dev binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 xvfb x11-utils fonts-wqy-microhei imagemagick xdotool
   nginx-light nsis dpkg-dev cmake ninja-build googletest python3 openssl zip
-  p7zip-full libarchive-tools locales tinyproxy-bin fonts-wine
+  p7zip-full libarchive-tools locales tinyproxy-bin fonts-wine fuse3 libfuse3-dev pkg-config
   # What the WoW64 Wine of the 32-bit suite loads beyond Debian's wine64
   # (see scripts/build-wine-wow64.sh); recommended, so not always there.
   libunwind8 libgnutls30 libdbus-1-3

@@ -11,7 +11,8 @@
 #   VYR3_HTTPS_ROOT_WIN    the same folder as a Windows path (Z:\...)
 #                          Under /throttled/ nginx serves the same files at
 #                          2 MB/s: a transfer that lasts long enough to be
-#                          cancelled or cut by a test.
+#                          cancelled or cut by a test. Under /paced/<KiB>/
+#                          the same files at <KiB> KiB/s per connection.
 #   VYR3_HTTPS_ACCESS_LOG_WIN
 #                          nginx's access log (a line per request, with its
 #                          status and the bytes of body sent)
@@ -96,6 +97,10 @@ http {
     location /throttled/ {
       alias $VYR3_HTTPS_ROOT/;
       limit_rate 2m;
+    }
+    location ~ ^/paced/(?<kib>[0-9]+)/(?<file>.*)\$ {
+      alias $VYR3_HTTPS_ROOT/\$file;
+      limit_rate \${kib}k;
     }
   }
 }

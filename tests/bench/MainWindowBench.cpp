@@ -12,6 +12,7 @@
 #include <windows.h>
 #include <dbt.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,15 @@
 
 namespace {
 
-constexpr DWORD kStepTimeoutMs = 10 * 60 * 1000;
+// The longest any one step may take; a step that takes longer has failed.
+constexpr DWORD kStepTimeoutMs = 2 * 60 * 1000;
+
+// The line scripts/bench.sh shows for a failed run, and the exit code.
+int Fail(int code, const char* why)
+{
+    std::printf("FAILED: %s\n", why);
+    return code;
+}
 
 // Files the window's engine reads beside the program, there only for the run.
 class FilesBesideProgram {
@@ -177,16 +186,17 @@ int Run(int runs)
     auto drive = std::make_unique<RemovableDrive>(letter, pen.Path());
     PenSimulatorFile simulator{letter};
     BundleFacade facade;
-    if (!files.ok || !drive->IsDefined() || !facade.Loaded()) return 2;
+    if (!files.ok || !drive->IsDefined() || !facade.Loaded()) return Fail(2, "the program's files or the pen could not be made");
 
     C_ToolMainUIDlg dialog;
     dialog.SetFacade(&facade);
-    if (!dialog.Create(nullptr)) return 3;
+    if (!dialog.Create(nullptr)) return Fail(3, "the main window could not be made");
     ::ShowWindow(dialog.Handle(), SW_SHOW);
     WindowDriver driver(dialog);
     ResponsePinger pinger(dialog.Handle());
     // The start looks for the pen and fetches its book list.
-    if (driver.WaitForStatus(kStatusBookListDone, 0) == nullptr || driver.WaitForTree() < 0) return 4;
+    if (driver.WaitForStatus(kStatusBookListDone, 0) == nullptr || driver.WaitForTree() < 0)
+        return Fail(4, "the book list never arrived after the start");
     dialog.Context().Certificate().networkAlive = 1;
     Report("tree_items", TreeView_GetCount(dialog.BookTree()));
 
@@ -196,7 +206,7 @@ int Run(int runs)
         RequestBookList(dialog.Context());
         const HandledStatus* done = driver.WaitForStatus(kStatusBookListDone, since);
         const double shown = driver.WaitForTree();
-        if (done == nullptr || shown < 0) return 5;
+        if (done == nullptr || shown < 0) return Fail(5, "the book list asked for again never arrived");
         Report("list_work_seconds", done->start - start);
         Report("list_fill_seconds", shown - done->start);
         Report("list_longest_answer", pinger.LongestAnswer(start, shown));
@@ -204,16 +214,17 @@ int Run(int runs)
 
     for (int run = 1; run <= runs; ++run) {
         driver.Search(L"run" + std::to_wstring(run));
-        if (dialog.Context().Store().selectionList.Count() != 1) return 6;
+        if (dialog.Context().Store().selectionList.Count() != 1) return Fail(6, "the search did not select the one book");
         const size_t since = driver.HandledCount();
         const double start = Now();
         driver.PressDownload();
         const HandledStatus* ended = driver.WaitForStatus(kStatusDownloadEnded, since);
-        if (ended == nullptr || driver.WaitForStatus(kStatusDeviceFilesDone, since) == nullptr) return 7;
+        if (ended == nullptr || driver.WaitForStatus(kStatusDeviceFilesDone, since) == nullptr)
+            return Fail(7, "the download or the pen's book list after it never ended");
         Report("download_seconds", ended->end - start);
         Report("download_longest_answer", pinger.LongestAnswer(start, ended->end));
         const std::wstring title = L"Run" + std::to_wstring(run);
-        if (!::DeleteFileW((pen / (L"VYR\\" + title + L".via")).c_str())) return 8;
+        if (!::DeleteFileW((pen / (L"VYR\\" + title + L".via")).c_str())) return Fail(8, "the downloaded book is not on the pen");
         // The next run fetches its book again.
         DeleteTree(TestProgramDirectory() + L"temp");
     }
@@ -222,16 +233,17 @@ int Run(int runs)
         size_t since = driver.HandledCount();
         drive->Remove();
         driver.SendDeviceChange(DBT_DEVICEREMOVECOMPLETE, letter);
-        if (driver.WaitForStatus(kStatusNoDevice, since) == nullptr) return 9;
+        if (driver.WaitForStatus(kStatusNoDevice, since) == nullptr) return Fail(9, "the pulled pen was never noticed");
         drive = std::make_unique<RemovableDrive>(letter, pen.Path());
         since = driver.HandledCount();
         const double start = Now();
         driver.SendDeviceChange(DBT_DEVICEARRIVAL, letter);
         const HandledStatus* found = driver.WaitForStatus(kStatusDeviceInUse, since);
-        if (found == nullptr) return 10;
+        if (found == nullptr) return Fail(10, "the pen put back was never found");
         Report("scan_seconds", found->end - start);
         Report("scan_longest_answer", pinger.LongestAnswer(start, found->end));
-        if (driver.WaitForStatus(kStatusBookListDone, since) == nullptr || driver.WaitForTree() < 0) return 11;
+        if (driver.WaitForStatus(kStatusBookListDone, since) == nullptr || driver.WaitForTree() < 0)
+            return Fail(11, "the book list never arrived after the pen was put back (no status 11)");
     }
 
     // Every book's title holds this word: the search ticks all of them.
@@ -239,14 +251,15 @@ int Run(int runs)
     driver.Search(L"课文");
     const double selected = Now();
     const double ticked = driver.WaitForTree();
-    if (ticked < 0 || dialog.Context().Store().selectionList.Count() < 20000) return 12;
+    if (ticked < 0 || dialog.Context().Store().selectionList.Count() < 20000)
+        return Fail(12, "the search did not tick every book");
     Report("search_select_seconds", selected - start);
     Report("search_tick_seconds", ticked - start);
     Report("search_longest_answer", pinger.LongestAnswer(start, ticked));
 
     for (int run = 0; run < runs; ++run)
         for (const Shape& shape : kShapes)
-            if (!MeasureShape(dialog, driver, pinger, shape)) return 13;
+            if (!MeasureShape(dialog, driver, pinger, shape)) return Fail(13, "a catalogue shape did not tick and untick");
     return 0;
 }
 

@@ -1,10 +1,12 @@
 // What the transfer costs, step by step: one file fetched three times from
 // the same HTTPS server, its body dropped as it arrives: in plain WinHTTP
-// reads of 64 KiB and of 8 KiB, and through the tool's client (reads of its
-// chunk size; the response head read once).
+// reads of 64 KiB and of 8 KiB, and through the tool's client, timed like the
+// plain reads from the request on (its certificate import and session apart),
+// with the number of its reads and what each brought on average.
 //   ReadStepBench <URL path>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "BenchReport.h"
@@ -23,20 +25,45 @@ bool TimeRaw(const std::wstring& path, DWORD readSize, double& seconds)
     return true;
 }
 
-bool TimeClient(const std::wstring& path, double& seconds)
+// The whole fetch, and of it the body alone: how many reads it took and
+// what each returned on average.
+struct ClientTimes {
+    double openSeconds = 0;
+    double seconds = 0;
+    double bodySeconds = 0;
+    double reads = 0;
+    double meanReadBytes = 0;
+};
+
+bool TimeClient(const std::wstring& path, ClientTimes& times)
 {
-    const double start = Now();
     C_WinHttpClient client;
     client.SetHost(L"localhost");
     client.SetPort(EnvironmentText(L"VYR3_HTTPS_PORT"));
     client.SetObjectName(path);
     client.SetCertificateFile(PkiFile(L"client.p12"));
     client.SetCertificatePassword(ClientCertificatePassword());
-    if (!client.Open() || !client.Connect() || !client.OpenRequest() || !client.SendRequest()) return false;
+    // As for the plain reads, the certificate's import and the session come
+    // before the clock starts.
+    const double opening = Now();
+    if (!client.Open()) return false;
+    const double start = Now();
+    times.openSeconds = start - opening;
+    if (!client.Connect() || !client.OpenRequest() || !client.SendRequest()) return false;
+    const double bodyStart = Now();
     C_WinHttpClient::Chunk chunk;
     DWORD count = 0;
-    while (client.ReadData(chunk, count) && count > 0) continue;
-    seconds = Now() - start;
+    uint64_t reads = 0;
+    uint64_t bytes = 0;
+    while (client.ReadData(chunk, count) && count > 0) {
+        ++reads;
+        bytes += count;
+    }
+    const double end = Now();
+    times.seconds = end - start;
+    times.bodySeconds = end - bodyStart;
+    times.reads = static_cast<double>(reads);
+    times.meanReadBytes = reads > 0 ? static_cast<double>(bytes) / static_cast<double>(reads) : 0;
     return client.ErrorCode() == 0;
 }
 
@@ -52,7 +79,12 @@ int wmain(int argc, wchar_t** argv)
     Report("raw_64k_seconds", seconds);
     if (!TimeRaw(argv[1], 8 * 1024, seconds)) return 3;
     Report("raw_8k_seconds", seconds);
-    if (!TimeClient(argv[1], seconds)) return 4;
-    Report("client_seconds", seconds);
+    ClientTimes client;
+    if (!TimeClient(argv[1], client)) return 4;
+    Report("client_seconds", client.seconds);
+    Report("client_open_seconds", client.openSeconds);
+    Report("client_body_seconds", client.bodySeconds);
+    Report("client_reads", client.reads);
+    Report("client_mean_read_bytes", client.meanReadBytes);
     return 0;
 }

@@ -2,6 +2,7 @@
 // certificate from the test CA.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ScratchFolder.h"
@@ -17,6 +18,8 @@ struct Transfer {
     bool readToEnd = false;
     int32_t errorCode = -1;
     std::string body;
+    size_t reads = 0;
+    ULONGLONG longestReadMs = 0;
 };
 
 struct Options {
@@ -42,7 +45,11 @@ Transfer Fetch(const std::wstring& url, const Options& options = Options()) {
         C_WinHttpClient::Chunk chunk;
         DWORD count = 0;
         while (result.sent) {
-            if (!client.ReadData(chunk, count)) break;
+            const ULONGLONG start = ::GetTickCount64();
+            const bool read = client.ReadData(chunk, count);
+            result.longestReadMs = std::max(result.longestReadMs, ::GetTickCount64() - start);
+            ++result.reads;
+            if (!read) break;
             if (count == 0) {
                 result.readToEnd = true;
                 break;
@@ -66,6 +73,29 @@ TEST(WinHttpClient, FetchesAServedFileWithTheClientCertificate) {
     EXPECT_TRUE(transfer.readToEnd);
     EXPECT_EQ(0, transfer.errorCode);
     EXPECT_EQ(content, transfer.body);
+}
+
+// A server that keeps up is read in whole chunks, far fewer reads than its
+// TLS records; a slow one (8 KiB every 20 ms) in what has arrived, so that no
+// read waits for a whole chunk to fill.
+TEST(WinHttpClient, ReadsWholeChunksOnlyWhileTheServerKeepsUp) {
+    ServedFolder served;
+    const std::string content(8 << 20, 'b');
+    ASSERT_TRUE(WriteFileBytes(served.Path() + L"book.bda", content));
+    constexpr size_t kTlsRecord = 16384;
+    // What a read of a whole chunk from the slow server would wait.
+    const ULONGLONG wholeChunkFromSlowMs = C_WinHttpClient::kChunkSize / 8192 * 20;
+
+    const Transfer fast = Fetch(served.Url(L"book.bda"));
+    EXPECT_TRUE(fast.readToEnd);
+    EXPECT_EQ(content, fast.body);
+    EXPECT_LE(fast.reads, content.size() / (2 * kTlsRecord));
+
+    const size_t slowSize = 400 * 1024;
+    const Transfer slow = Fetch(ScriptedUrl(L"/slow/" + std::to_wstring(slowSize)));
+    EXPECT_TRUE(slow.readToEnd);
+    EXPECT_EQ(slowSize, slow.body.size());
+    EXPECT_LT(slow.longestReadMs, wholeChunkFromSlowMs / 2);
 }
 
 TEST(WinHttpClient, CertificateFileProblemsStopOpen) {

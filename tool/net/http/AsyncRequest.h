@@ -18,7 +18,7 @@
 class AsyncRequest {
 public:
     static constexpr DWORD kSliceMs = 50;
-    static constexpr DWORD kBufferSize = 65536;
+    static constexpr DWORD kBufferSize = 1 << 20;
     // The error a step reports when the caller gave it up.
     static constexpr DWORD kGivenUp = ERROR_WINHTTP_OPERATION_CANCELLED;
 

@@ -78,6 +78,8 @@ constexpr int kMostSends = 3;
 // Beyond the platform's own time-outs, no step waits longer than its
 // time-out and this much.
 constexpr DWORD kStepGraceMs = 5000;
+// Whole chunks are read while the server sends one within this time.
+constexpr ULONGLONG kWholeChunkMs = 100;
 
 // On Windows the PKCS#12 file's CA certificates land in the store too: the
 // client certificate is the one whose private key came with it.
@@ -261,6 +263,9 @@ bool C_WinHttpClient::SendRequest() {
     }
     m_async->SetStepLimit(m_timeoutMs + kStepGraceMs);
     m_sent = 1;
+    m_wholeChunks = false;
+    m_paceStart = ::GetTickCount64();
+    m_paceBytes = 0;
     ReadResponseHead();
     return true;
 }
@@ -306,19 +311,41 @@ int32_t C_WinHttpClient::StatusClass() const {
     return 0;
 }
 
+// The server keeps up when it sends a whole chunk within kWholeChunkMs,
+// judged on a quarter chunk at least, the caller's own work between reads
+// counted in: bytes that waited in the platform's buffer (those that came
+// with the response head) do not look fast.
+void C_WinHttpClient::TakePace(DWORD read) {
+    const ULONGLONG now = ::GetTickCount64();
+    m_paceBytes += read;
+    const ULONGLONG elapsed = now - m_paceStart;
+    if (m_paceBytes < kChunkSize / 4 && elapsed <= kWholeChunkMs) return;
+    m_wholeChunks = m_paceBytes * kWholeChunkMs >= kChunkSize * elapsed;
+    m_paceStart = now;
+    m_paceBytes = 0;
+}
+
 bool C_WinHttpClient::ReadData(Chunk& buffer, DWORD& count) {
     if (!m_sent) return false;
     m_errorCode = StatusClass();
 
-    // Only what has arrived is read: a read of a whole chunk waits until the
-    // chunk is full, and a slow server would hold back cancel and the pen's
-    // presence test for as long.
-    DWORD available = 0;
+    // Every operation of the request costs a hand-over to the platform's
+    // thread and back, whatever it brings. While the server keeps up, a read
+    // asks for a whole chunk; from a slower server (and at first) it takes
+    // what has arrived, a TLS record or so, so that progress keeps moving and
+    // no read waits long for a full chunk. Either way a wait is given up at
+    // once when the caller asks.
     DWORD error = 0;
-    if (!m_async->QueryDataAvailable(available, error)) return FailWith(13, error);
     DWORD read = 0;
-    if (available > 0 && !m_async->Read(buffer.data(), std::min<DWORD>(available, kChunkSize), read, error))
-        return FailWith(13, error);
+    if (m_wholeChunks) {
+        if (!m_async->Read(buffer.data(), kChunkSize, read, error)) return FailWith(13, error);
+    } else {
+        DWORD available = 0;
+        if (!m_async->QueryDataAvailable(available, error)) return FailWith(13, error);
+        if (available > 0 && !m_async->Read(buffer.data(), std::min<DWORD>(available, kChunkSize), read, error))
+            return FailWith(13, error);
+    }
+    TakePace(read);
     // A connection closed before the announced length is a failed transfer,
     // not the end of the body.
     if (read == 0 && m_bodyLength >= 0 && m_bodyReceived < static_cast<uint64_t>(m_bodyLength)) {

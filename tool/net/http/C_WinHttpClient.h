@@ -21,7 +21,7 @@ extern const wchar_t* const kDefaultProxyProbeAddress;
 class C_WinHttpClient {
 public:
     // Large reads: each one costs a platform call whatever its size.
-    static constexpr DWORD kChunkSize = 65536;
+    static constexpr DWORD kChunkSize = 1 << 20;
     using Chunk = std::array<char, kChunkSize>;
     static constexpr DWORD kDefaultTimeoutMs = 15000;
 
@@ -50,7 +50,8 @@ public:
     bool Connect();
     bool OpenRequest();
     bool SendRequest();
-    // Up to kChunkSize bytes of the body; a count of 0 marks its end.
+    // Up to kChunkSize bytes of the body (whole chunks from a server that
+    // keeps up, what has arrived from a slower one); a count of 0 marks its end.
     bool ReadData(Chunk& buffer, DWORD& count);
     void Close();
 
@@ -90,6 +91,8 @@ private:
     bool DetectProxy(const std::wstring& probeAddress);
     bool AttachClientCertificate();
     void ReadResponseHead();
+    // Chooses the size of the next read from the server's pace.
+    void TakePace(DWORD read);
     // The response status as error codes 0-3.
     int32_t StatusClass() const;
     bool Fail(int32_t code);
@@ -112,6 +115,9 @@ private:
     std::vector<BYTE> m_certificateBytes;
     UniqueCertStore m_certificateStore;
     int32_t m_sent = 0;
+    bool m_wholeChunks = false;  // the next read asks for a whole chunk
+    ULONGLONG m_paceStart = 0;  // the bytes since then tell the server's pace
+    uint64_t m_paceBytes = 0;
     DWORD m_proxyAccessType = WINHTTP_ACCESS_TYPE_NO_PROXY;
     std::wstring m_proxyList;
     std::wstring m_proxyBypass;
