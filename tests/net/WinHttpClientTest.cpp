@@ -124,6 +124,24 @@ TEST(WinHttpClient, CertificateFileProblemsStopOpen) {
     }
 }
 
+// Requests after the first use the certificate imported for it; that store
+// must never stand in for another password or another file's bytes.
+TEST(WinHttpClient, AnImportedCertificateServesOnlyItsOwnFileAndPassword) {
+    ServedFolder served;
+    ASSERT_TRUE(WriteFileBytes(served.Path() + L"book.bda", "book"));
+
+    ASSERT_EQ("book", Fetch(served.Url(L"book.bda")).body);
+    Options wrongPassword;
+    wrongPassword.password = L"wrong";
+    EXPECT_EQ(6, Fetch(served.Url(L"book.bda"), wrongPassword).errorCode);
+    Options stranger;
+    stranger.certificateFile = PkiFile(L"stranger.p12");
+    const Transfer refused = Fetch(served.Url(L"book.bda"), stranger);
+    EXPECT_TRUE(refused.opened);
+    EXPECT_NE("book", refused.body);
+    EXPECT_EQ("book", Fetch(served.Url(L"book.bda")).body);
+}
+
 TEST(WinHttpClient, SendsOnlyThePathOfAUrlWithAQuery) {
     const Transfer transfer = Fetch(ScriptedUrl(L"/echo/list.txt?user=a&b=c#top"));
     EXPECT_EQ(0, transfer.errorCode);

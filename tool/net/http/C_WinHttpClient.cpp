@@ -5,6 +5,7 @@
 
 #include "shared/win/AutoProxy.h"
 #include "tool/net/http/AsyncRequest.h"
+#include "tool/net/http/CertificateImport.h"
 
 const wchar_t* const kDefaultProxyProbeAddress = L"https://www.microsoft.com/";
 
@@ -134,8 +135,7 @@ bool C_WinHttpClient::LoadCertificate() {
                      nullptr) ||
          read != m_certificateBytes.size()))
         return Fail(5);
-    CRYPT_DATA_BLOB blob{static_cast<DWORD>(m_certificateBytes.size()), m_certificateBytes.data()};
-    m_certificateStore.reset(::PFXImportCertStore(&blob, m_certificatePassword.c_str(), CRYPT_USER_KEYSET));
+    m_certificateStore = ImportCertificateStore(m_certificateBytes, m_certificatePassword);
     if (!m_certificateStore) return Fail(6);
     return true;
 }
