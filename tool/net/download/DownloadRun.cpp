@@ -20,7 +20,14 @@ DownloadRun::DownloadRun(C_ToolContext& context)
           RaiseEvent(context, code, text, detail);
       }) {}
 
-bool DownloadRun::Check() { return GoesOn(&PenPresenceCheck::ThereNow); }
+bool DownloadRun::Check() {
+    if (m_context.StopSignal().WaitFor(0)) {
+        m_closing = true;
+        m_stopStatus = 0;
+        return false;
+    }
+    return GoesOn(&PenPresenceCheck::ThereNow);
+}
 
 bool DownloadRun::WantsStop() const {
     return m_context.Certificate().cancel.load() != 0 || !m_context.Device().IsPresent() ||
@@ -29,12 +36,9 @@ bool DownloadRun::WantsStop() const {
 
 bool DownloadRun::CheckDuringTransfer() { return GoesOn(&PenPresenceCheck::StillThere); }
 
+// The tool closing reaches a running transfer through the client's give-up
+// check, which WantsStop answers; each chunk asks only the cheap flags.
 bool DownloadRun::GoesOn(bool (PenPresenceCheck::*askPen)()) {
-    if (m_context.StopSignal().WaitFor(0)) {
-        m_closing = true;
-        m_stopStatus = 0;
-        return false;
-    }
     if (m_context.Certificate().cancel.load() != 0) {
         m_stopStatus = kStatusDownloadCancelled;
         return false;
