@@ -215,4 +215,27 @@ TEST_F(BookFile, APenPulledDuringTheCopyStopsItAtTheNextTimedTest)
     EXPECT_FALSE(FileExists(Destination() + L".part"));
 }
 
+// Cancel or the tool closing, asked after every chunk: the copy ends at the
+// chunk where it was asked, the partial file goes and an older copy keeps
+// its name; asked only at the end, the book still does not take its name.
+TEST_F(BookFile, AStopAskedDuringTheCopyEndsItAtThatChunkWithoutAPartialFile)
+{
+    std::string data(40 * 4096, 'x');
+    ASSERT_TRUE(WriteFileBytes(m_folder / L"Long.bda", data));
+    ASSERT_EQ(ERROR_SUCCESS, ::SHCreateDirectoryExW(nullptr, (m_folder / L"pen\\VYR").c_str(), nullptr));
+    for (int stopAt : {1, 2, 10, 81}) {
+        SCOPED_TRACE(stopAt);
+        ASSERT_TRUE(WriteFileBytes(Destination(), "an older copy"));
+        BookCopyBuffer small(4096);
+        int asked = 0;
+        PenPresenceCheck presence(kAlwaysPresent);
+        const std::function<bool()> stop = [&] { return ++asked >= stopAt; };
+        EXPECT_EQ(WriteBookFile(Header(608), m_folder / L"Long.bda", Destination(), presence, small, stop),
+                  BookWriteResult::Stopped);
+        EXPECT_EQ(asked, stopAt) << "asked again after it said stop";
+        EXPECT_EQ(ReadFileBytes(Destination()), "an older copy");
+        EXPECT_FALSE(FileExists(Destination() + L".part"));
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "tool/device/BookFileWriter.h"
 #include "tool/device/C_DeviceMgr.h"
 #include "tool/device/C_FileData.h"
+#include "tool/device/C_LoadFilesFromDeviceWork.h"
 #include "tool/engine/C_ToolContext.h"
 
 namespace {
@@ -96,6 +97,29 @@ TEST_F(PenBooks, FailuresAreReportedAndLeaveNoBookBehind)
     ASSERT_TRUE(m_drive.Remove());
     device.WriteBookToPen(Book(L"b/Title.bda", 608), m_buffer);
     EXPECT_EQ(m_window.WaitForStatuses({30}, 5000), std::vector<int>{30});
+}
+
+// A book write cut off in an earlier run (the tool ended, or was ended,
+// during it) left its hidden partial file: reading the pen removes it from
+// both book folders and lists only the books; other files stay.
+TEST_F(PenBooks, ReadingThePenRemovesPartialBooksLeftBehind)
+{
+    ASSERT_TRUE(::CreateDirectoryW(OnPen(L"VYR").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(OnPen(L"课本点读").c_str(), nullptr));
+    for (const wchar_t* name : {L"VYR\\Old.via.part", L"课本点读\\Other.via.part", L"VYR\\Kept.via",
+                                L"VYR\\notes.part", L"VYR\\Kept.via.partial"})
+        ASSERT_TRUE(WriteFileBytes(OnPen(name), "bytes")) << name;
+    ASSERT_TRUE(::SetFileAttributesW(OnPen(L"VYR\\Old.via.part").c_str(), FILE_ATTRIBUTE_HIDDEN));
+
+    C_LoadFilesFromDeviceWork(&m_context).Execute();
+
+    EXPECT_FALSE(FileExists(OnPen(L"VYR\\Old.via.part")));
+    EXPECT_FALSE(FileExists(OnPen(L"课本点读\\Other.via.part")));
+    for (const wchar_t* name : {L"VYR\\Kept.via", L"VYR\\notes.part", L"VYR\\Kept.via.partial"})
+        EXPECT_TRUE(FileExists(OnPen(name))) << name;
+    C_FileDataMgr& books = m_context.Store().deviceList;
+    ASSERT_EQ(books.Count(), 1u);
+    EXPECT_EQ(books.At(0).DisplayPath(), Drive() + L"/VYR/Kept.via");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "Processes.h"
 #include "RemovableDrives.h"
 #include "ScratchFolder.h"
+#include "ThreadHold.h"
 #include "ToolWindow.h"
 #include "Utf8.h"
 #include "Waiting.h"
@@ -390,7 +392,10 @@ TEST_F(UserFlow, CancelDuringTheDataTransferKeepsThePartAndTheNextRunFetchesAgai
     EXPECT_LT(SizeOf(part()), kSlowBook);
     EXPECT_FALSE(FileExists(install->Temp(L"Slow.bda")));
     EXPECT_EQ(Names{}, PenBooks());
-    EXPECT_EQ(0u, Occurrences(Log(), L"失败")) << "a cancel is no failure: " << Utf8(Log());
+    // A cancel is no failure of the book; the book it left off the pen is named, once.
+    EXPECT_EQ(1u, Occurrences(Log(), BookFailedLine(L"语文/Slow"))) << Utf8(Log());
+    EXPECT_EQ(1u, Occurrences(Log(), L"下载已取消")) << Utf8(Log());
+    EXPECT_EQ(1u, Occurrences(Log(), L"失败")) << Utf8(Log());
 
     Download();
     WaitForRunEnd();
@@ -428,7 +433,10 @@ TEST_F(UserFlow, PenPulledOutStopsTheRunWithoutAHalfBookAndTheToolGoesOn)
     WaitForRunEnd();
     EXPECT_TRUE(WaitForLog(kPenGone));
     EXPECT_EQ(Names{}, PenBooks());
-    EXPECT_EQ(0u, Occurrences(Log(), L"失败")) << "a pulled pen is no write failure: " << Utf8(Log());
+    // A pulled pen is no write failure; the book it left off the pen is named, once.
+    EXPECT_TRUE(WaitForLogPart(L"设备已断开")) << Utf8(Log());
+    EXPECT_EQ(0u, Occurrences(Log(), L"创建文件")) << Utf8(Log());
+    EXPECT_EQ(1u, Occurrences(Log(), BookFailedLine(L"语文/Large"))) << Utf8(Log());
     EXPECT_EQ(Names{}, TreeSoon(Names{}));
     EXPECT_EQ(0, ListCountSoon(IDC_DEVICE_LIST, 0));
 
@@ -713,6 +721,70 @@ TEST_F(UserFlow, ClosingTheWindowDuringTheUpdateCheckEndsTheProgram)
     DWORD code = 1;
     EXPECT_TRUE(tool.WaitForExit(kCloseMs, &code)) << "the program did not end";
     EXPECT_EQ(0u, code);
+}
+
+// ---- The pen's side of a download: the tool closing during a pen write,
+// and what an earlier run left behind on the pen.
+
+// The window is closed while a book is being written onto the pen; the
+// tool's other threads are held meanwhile, so the write is still in the
+// middle when the tool learns it is closing. The write ends within a second,
+// its hidden partial file is removed and no book takes its name.
+TEST_F(UserFlow, ClosingTheWindowDuringAPenWriteEndsItAndLeavesNothingOnThePen)
+{
+    ASSERT_FALSE(catalogue.AddPlainBook(L"large", L"语文/Large", Header("Large"), BookBytes("Large", kLargeBook)).empty());
+    ASSERT_TRUE(::CreateDirectoryW((pen / L"VYR").c_str(), nullptr));
+    FileCreationWatch penBooks(pen / L"VYR");
+    ASSERT_TRUE(penBooks.IsWatching());
+    Start();
+    Search(L"large");
+    Download();
+    ASSERT_TRUE(penBooks.WaitFor(L"Large.via.part", kRunMs)) << "the copy onto the pen never began";
+    const HWND handle = window->Handle();
+    const DWORD windowThread = ::GetWindowThreadProcessId(handle, nullptr);
+    ULONGLONG resumed = 0;
+    {
+        ThreadsHold held(tool.Id(), windowThread);
+        ASSERT_GT(held.Held(), 0u);
+        ASSERT_TRUE(FileExists(pen / L"VYR\\Large.via.part")) << "the copy ended before the tool was held";
+        ::PostMessageW(handle, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitUntil(kCloseMs, [handle] { return !::IsWindow(handle); })) << "the window did not close";
+        resumed = ::GetTickCount64();
+    }
+    EXPECT_TRUE(WaitUntil(1000, [this] { return !FileExists(pen / L"VYR\\Large.via.part"); }))
+        << "the partial book stayed on the pen";
+    std::cout << "[ figure ] tool closing to partial book removed: " << ::GetTickCount64() - resumed << " ms"
+              << std::endl;
+    DWORD code = 1;
+    EXPECT_TRUE(tool.WaitForExit(kCloseMs, &code)) << "the program did not end";
+    EXPECT_LT(::GetTickCount64() - resumed, 5000u) << "the program was ended by force";
+    EXPECT_EQ(0u, code);
+    EXPECT_EQ(Names{}, PenBooks());
+    EXPECT_FALSE(FileExists(pen / L"VYR\\Large.via.part"));
+}
+
+// Partial books an earlier run could not finish (its process was ended)
+// are removed when the pen is read, at start and when it is put in again;
+// the books and other files stay.
+TEST_F(UserFlow, ReadingThePenRemovesPartialBooksAnEarlierRunLeft)
+{
+    ASSERT_FALSE(catalogue.AddPlainBook(L"lesson", L"语文/Lesson", Header("Lesson"), "data").empty());
+    PutOnPen(L"Kept", Header("Kept") + "kept data");
+    ASSERT_TRUE(WriteFileBytes(pen / L"VYR\\Cut.via.part", Header("Cut") + "half"));
+    ASSERT_TRUE(WriteFileBytes(pen / L"VYR\\notes.txt", "notes"));
+    Start();
+    EXPECT_TRUE(WaitForDeviceList({L"Kept.via"}));
+    EXPECT_FALSE(FileExists(pen / L"VYR\\Cut.via.part"));
+    EXPECT_TRUE(FileExists(pen / L"VYR\\notes.txt"));
+
+    PullPen();
+    ASSERT_TRUE(WaitForLog(kPenGone));
+    ASSERT_TRUE(WriteFileBytes(pen / L"VYR\\Again.via.part", Header("Again") + "half"));
+    PlugPenIn();
+    ASSERT_TRUE(WaitForLog(kPenFound, 2));
+    EXPECT_TRUE(WaitForDeviceList({L"Kept.via"}));
+    EXPECT_TRUE(WaitUntil(kStartMs, [this] { return !FileExists(pen / L"VYR\\Again.via.part"); }));
+    EXPECT_EQ(Names{L"Kept.via"}, PenBooks());
 }
 
 } // namespace

@@ -201,7 +201,8 @@ TEST_F(BookServerFaults, StopIsAnsweredWhileTheServerIsSilent) {
                                     std::string(stop) == "cancel" ? kStatusDownloadCancelled : kStatusDeviceGone,
                                     kStatusDownloadEnded}),
                   window.Milestones());
-        EXPECT_EQ(ReceivedEvents{}, window.Events());
+        // The book that did not reach the pen is named.
+        EXPECT_EQ((ReceivedEvents{{kEventBookIncomplete, L"语文/Book"}}), window.Events());
         if (std::string(stop) != "cancel") break;
     }
 }

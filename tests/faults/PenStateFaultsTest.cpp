@@ -105,7 +105,8 @@ TEST_F(PenStateFaults, AnotherStickUnderThePensLetterGetsNothing) {
     ASSERT_GE(milestones.size(), 2u);
     EXPECT_EQ((Statuses{kStatusDeviceGone, kStatusDownloadEnded}), Statuses(milestones.end() - 2, milestones.end()));
     EXPECT_EQ(std::vector<std::wstring>{L".windows-serial"}, FilesBelow(stick.Path()));
-    EXPECT_EQ(ReceivedEvents{}, window.Events());
+    // No write failed; the book that did not reach the pen is named.
+    EXPECT_EQ((ReceivedEvents{{kEventBookIncomplete, L"语文/Big"}}), window.Events());
     EXPECT_LT(Selected(0).Progress(), 100.0f);
 }
 

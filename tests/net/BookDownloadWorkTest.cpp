@@ -292,8 +292,8 @@ TEST_F(BookDownloadWork, FailuresOfOneBookRaiseTheirEventsAndTheRunGoesOn) {
         {"request not sent", L"https://localhost:1/", {{L"books/u", L"x/U"}},
          {{kEventRequestFailed, L"books/u"}, {kEventBookIncomplete, L"x/U"}}, kCompleteRun, {}},
         {"empty selection", ServedUrl(L"/"), {}, {}, kCompleteRun, {}},
-        {"server address that cannot be split", L"no address", {{Served(L"a"), L"x/A"}}, {},
-         {kStatusDownloadStarted, kStatusDownloadEnded}, {}},
+        {"server address that cannot be split", L"no address", {{Served(L"a"), L"x/A"}},
+         {{kEventBookIncomplete, L"x/A"}}, {kStatusDownloadStarted, kStatusDownloadEnded}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -499,6 +499,10 @@ TEST_F(BookDownloadWork, CutBodiesAreTakenUpAgain) {
     } cases[] = {
         {"cut twice", L"ranged/2/20000/", {"-", "bytes=20000-", "bytes=40000-"}},
         {"a server that ignores ranges", L"norange/1/20000/", {"-", "bytes=20000-"}},
+        // The file starts over after a range that does not fit; what that
+        // fresh transfer brings before its cut is kept and taken up.
+        {"a refused range, then a cut", L"datasequence/cut20000,wrongstart,cut30000,serve/",
+         {"-", "bytes=20000-", "-", "bytes=30000-"}},
     };
     const std::string header = BookPartContent("header", "Cut", 700);
     const std::string data = BookBytes("cut data", 70000);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScratchFolder.h"
+#include "Utf8.h"
 #include "TestServers.h"
 #include "tests/engine/RecordingWindow.h"
 #include "tool/engine/C_ToolContext.h"
@@ -211,21 +212,69 @@ TEST_F(BookListFetch, FailuresSayWhy) {
     }
 }
 
-TEST_F(BookListFetch, UnusableUrlOrNameEndsSilently) {
+// An address that names no list, or a list that cannot be stored, still
+// ends the work with its closing status (the window rebuilds its tree) and
+// one failure that says why; the earlier list stays.
+TEST_F(BookListFetch, UnusableUrlOrUnstorableListEndsWithItsStatusAndAReason) {
     ShipCertificate(L"client.p12");
-    for (const wchar_t* url : {L"not a url", L"https://localhost/list/..\\..\\evil"}) {
-        context.Store().downloaderConfig.SetValue(kSectionServer, kKeyServerUrl, url);
-        FetchBookList(context, L"");
+    ServedFolder served;
+    ASSERT_TRUE(WriteFileBytes(served.Path() + L"VT-ABC.txt", kList));
+    struct Case {
+        const char* what;
+        std::wstring url;
+        std::wstring listName;
+        std::wstring reasonPart;
+    } cases[] = {
+        {"not an address", L"not a url", L"", L"无法解析"},
+        {"a path that leaves the temporary folder", L"https://localhost/list/..\\..\\evil", L"", L"无法解析"},
+        {"a local file that cannot be created", served.Url(L"index.txt"), L"VT-ABC.txt", L"VT-ABC.txt（Windows 错误"},
+    };
+    // A folder in the place of the list's local file.
+    ::CreateDirectoryW((tool / L"temp").c_str(), nullptr);
+    ASSERT_TRUE(::CreateDirectoryW(LocalCopy().c_str(), nullptr));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t statusesBefore = window.Received(WM_WORK_STATUS).size();
+        const size_t eventsBefore = window.Received(WM_WORK_EVENT).size();
+        context.Store().downloaderConfig.SetValue(kSectionServer, kKeyServerUrl, c.url);
+        FetchBookList(context, c.listName);
+        ASSERT_TRUE(window.WaitFor(WM_WORK_EVENT, eventsBefore + 1, 10000));
+        ASSERT_TRUE(window.WaitFor(WM_WORK_STATUS, statusesBefore + 2, 10000));
+        window.PumpFor(100);
+        const std::vector<ReceivedMessage> statuses = window.Received(WM_WORK_STATUS);
+        ASSERT_EQ(statusesBefore + 2, statuses.size());
+        EXPECT_EQ(kStatusBookListStarted, statuses[statusesBefore].lParam);
+        EXPECT_EQ(kStatusBookListDone, statuses[statusesBefore + 1].lParam);
+        const std::vector<ReceivedMessage> events = window.Received(WM_WORK_EVENT);
+        ASSERT_EQ(eventsBefore + 1, events.size());
+        EXPECT_EQ(kEventBookListFetchFailed, events.back().eventCode);
+        EXPECT_EQ(0u, events.back().eventDetail.find(L"原因：")) << Utf8(events.back().eventDetail);
+        EXPECT_NE(std::wstring::npos, events.back().eventDetail.find(c.reasonPart)) << Utf8(events.back().eventDetail);
+        EXPECT_EQ(kEarlierBooks, ServerList());
     }
-    window.PumpFor(200);
-    EXPECT_EQ(std::vector<LPARAM>(2, kStatusBookListStarted), [&] {
-        std::vector<LPARAM> statuses;
-        for (const ReceivedMessage& message : window.Received(WM_WORK_STATUS)) statuses.push_back(message.lParam);
-        return statuses;
-    }());
-    EXPECT_TRUE(window.Received(WM_WORK_EVENT).empty());
-    EXPECT_EQ(kEarlierBooks, ServerList());
     EXPECT_FALSE(FileExists(tool / L"evil"));
+}
+
+// A user who emptied the tool's folder to free space: the temporary folder
+// is made again for the next list, at any time while the tool runs.
+TEST_F(BookListFetch, MissingTemporaryFolderIsMadeAgain) {
+    ShipCertificate(L"client.p12");
+    ServedFolder served;
+    ASSERT_TRUE(WriteFileBytes(served.Path() + L"VT-ABC.txt", kList));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        DeleteTree(tool / L"temp");
+        ASSERT_FALSE(FileExists(tool / L"temp"));
+        RestoreEarlierList();
+        const size_t statusesBefore = window.Received(WM_WORK_STATUS).size();
+        std::vector<LPARAM> statuses;
+        std::vector<int> events;
+        Fetch(served.Url(L"index.txt"), statuses, events);
+        EXPECT_EQ(kBothStatuses, std::vector<LPARAM>(statuses.begin() + statusesBefore, statuses.end()));
+        EXPECT_TRUE(events.empty());
+        EXPECT_EQ(kListBooks, ServerList());
+        EXPECT_EQ(kList, ReadFileBytes(LocalCopy()));
+    }
 }
 
 TEST(CheckNetWork, SetsTheNetworkFlagBetweenItsStatuses) {

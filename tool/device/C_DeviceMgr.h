@@ -2,6 +2,7 @@
 // The record of the pen in use: how it is found among the removable drives,
 // its identity, its space, and the write of a book onto it.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class C_ToolContext;
@@ -49,9 +50,18 @@ public:
 
     // Where a book whose data file is sourcePath goes on the pen.
     std::wstring BookPath(const std::wstring& sourcePath) const;
+    // How a book's write ended.
+    enum class PenWrite {
+        Written,  // on the pen, or nothing to write (a record that stands for archives)
+        Failed,   // events 27 or 28 raised
+        PenGone,  // status 30 posted
+        Stopped,  // `stop` asked for the end; nothing reported
+    };
     // Writes one fetched book onto the pen through the run's copy buffer;
-    // reports status 30 and events 27, 28 through the owner.
-    void WriteBookToPen(const C_FileData& record, BookCopyBuffer& buffer);
+    // reports status 30 and events 27, 28 through the owner. `stop` (cancel,
+    // the tool closing) is asked between the chunks.
+    PenWrite WriteBookToPen(const C_FileData& record, BookCopyBuffer& buffer,
+                            const std::function<bool()>& stop = {});
 
     bool Present() const { return m_present != 0; }
     wchar_t DriveLetter() const { return m_driveLetter; }

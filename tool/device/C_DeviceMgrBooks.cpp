@@ -30,35 +30,36 @@ std::wstring C_DeviceMgr::BookPath(const std::wstring& sourcePath) const
     return drive + folder + source.Name() + kBookExtension;
 }
 
-void C_DeviceMgr::WriteBookToPen(const C_FileData& record, BookCopyBuffer& buffer)
+C_DeviceMgr::PenWrite C_DeviceMgr::WriteBookToPen(const C_FileData& record, BookCopyBuffer& buffer,
+                                                  const std::function<bool()>& stop)
 {
     C_ToolContext& context = *m_owner;
     if (!IsPresent()) {
         PostStatus(context, kStatusDeviceGone);
-        return;
+        return PenWrite::PenGone;
     }
     // A zip record stands for its archives; their books are written one by one.
-    if (!record.HeaderDone() || !record.DataDone() || record.IsZip()) return;
+    if (!record.HeaderDone() || !record.DataDone() || record.IsZip()) return PenWrite::Written;
     // A stick that took the letter of the pen pulled out gets nothing.
     if (!IsPresent() || !IsSameVolume()) {
         PostStatus(context, kStatusDeviceGone);
-        return;
+        return PenWrite::PenGone;
     }
     const std::wstring destination = BookPath(record.DataFile());
     PenPresenceCheck presence([this] { return IsPresent(); });
-    const BookWriteResult result = WriteBookFile(record.HeaderBytes(), record.DataFile(), destination, presence, buffer);
+    const BookWriteResult result =
+        WriteBookFile(record.HeaderBytes(), record.DataFile(), destination, presence, buffer, stop);
+    if (result == BookWriteResult::Written) return PenWrite::Written;
+    if (result == BookWriteResult::Stopped) return PenWrite::Stopped;
     // A folder or file that could not be made because the pen went away in
     // the meantime is the pen's going, not a fault of the pen.
-    if (result != BookWriteResult::Written && !IsPresent()) {
+    if (result == BookWriteResult::PenGone || !IsPresent()) {
         PostStatus(context, kStatusDeviceGone);
-        return;
+        return PenWrite::PenGone;
     }
-    switch (result) {
-    case BookWriteResult::Written: break;
-    case BookWriteResult::FolderFailed:
+    if (result == BookWriteResult::FolderFailed)
         RaiseEvent(context, kEventCreateFolderFailed, C_FilePath(destination).FolderPath());
-        break;
-    case BookWriteResult::FileFailed: RaiseEvent(context, kEventCreateFileFailed, record.DisplayPath()); break;
-    case BookWriteResult::PenGone: PostStatus(context, kStatusDeviceGone); break;
-    }
+    else
+        RaiseEvent(context, kEventCreateFileFailed, record.DisplayPath());
+    return PenWrite::Failed;
 }

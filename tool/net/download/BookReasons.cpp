@@ -28,3 +28,11 @@ std::wstring HeaderTooLargeReason(const std::wstring& name, uint64_t largest) {
 std::wstring UnreadableHeaderReason(const std::wstring& name) {
     return kReasonPrefix + (L"文件头 " + Quoted(name) + L" 是空的或无法读取");
 }
+
+std::wstring CancelledBookReason() { return kReasonPrefix + std::wstring(L"下载已取消，这本书没有写入设备"); }
+
+std::wstring PenGoneBookReason() { return kReasonPrefix + std::wstring(L"设备已断开，这本书没有写入设备"); }
+
+std::wstring UnusableServerAddressReason(const std::wstring& url) {
+    return kReasonPrefix + (L"服务器地址 " + Quoted(url) + L" 无法解析，请检查 Foliofetch.ini 中 [Server] URL 的设置");
+}

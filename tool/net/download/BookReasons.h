@@ -12,3 +12,9 @@ std::wstring NoBookPairReason(const std::wstring& headerArchive, size_t headerAr
 std::wstring HeaderTooLargeReason(const std::wstring& name, uint64_t largest);
 // A header file that is empty or cannot be read.
 std::wstring UnreadableHeaderReason(const std::wstring& name);
+// A book the run did not write because the user cancelled, or because the
+// pen went away, before it was on the pen.
+std::wstring CancelledBookReason();
+std::wstring PenGoneBookReason();
+// The configured server address ([Server] URL) cannot be parsed.
+std::wstring UnusableServerAddressReason(const std::wstring& url);

@@ -144,6 +144,8 @@ Step BookTransfer::Transfer(C_FileData& record, const std::wstring& objectName, 
                 sink.Abandon(false);
                 return Step::Failed;
             }
+            // What this answer brings is kept and resumed from, also after a start over.
+            askedWhole = false;
             if (append) m_run.AddReceived(record, kept);
             step = ReceiveBody(client, record, sink);
             if (step != Step::Failed) return step;
@@ -162,7 +164,7 @@ Step BookTransfer::Transfer(C_FileData& record, const std::wstring& objectName, 
         }
         const std::wstring reason = TransferFailureReason(client);
         m_run.reason = attempt > 0 ? AfterRetries(reason, attempt) : reason;
-        if (m_sendFailed) RaiseEvent(m_run.Context(), kEventRequestFailed, failureText, m_run.reason);
+        if (m_sendFailed) m_run.RaiseBookEvent(record, kEventRequestFailed, failureText, m_run.reason);
         sink.Abandon(true);
         return Step::Failed;
     }

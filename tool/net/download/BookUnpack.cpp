@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,7 +202,9 @@ Step UnpackBook(DownloadRun& run, const BookFileNames& names) {
                 unpackedBook.SetHeaderDone(true);
                 unpackedBook.SetDataDone(true);
                 const C_FileData& book = context.Store().selectionList.Add(std::move(unpackedBook));
-                if (run.WriteToPen(book) == Step::Stopped || !run.Check()) return Step::Stopped;
+                // The lane writes a copy: the window may repaint the list's record meanwhile.
+                if (run.WriteToPen(std::make_shared<C_FileData>(book), nullptr) == Step::Stopped || !run.Check())
+                    return Step::Stopped;
             }
         }
         C_FilePath::DeleteIfExists(header);

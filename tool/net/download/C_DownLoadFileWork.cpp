@@ -12,6 +12,7 @@
 #include "tool/engine/EngineDispatch.h"
 #include "tool/net/config/C_FilePath.h"
 #include "tool/net/config/ConfigNames.h"
+#include "tool/net/download/BookReasons.h"
 #include "tool/net/download/BookTransfer.h"
 #include "tool/net/download/BookUnpack.h"
 #include "tool/net/download/DownloadRun.h"
@@ -26,9 +27,9 @@ public:
     void Run();
 
 private:
-    void Stop();
+    void Stop(const std::vector<std::shared_ptr<C_FileData>>& records);
     void End();
-    Step ProcessRecord(C_FileData& record);
+    Step ProcessRecord(const std::shared_ptr<C_FileData>& recordHeld);
     Step FetchHeader(C_FileData& record, const BookFileNames& names);
     Step FetchData(C_FileData& record, const BookFileNames& names);
 
@@ -50,26 +51,38 @@ void BookDownload::Run() {
     PostStatus(context, kStatusDownloadStarted);
 
     if (!m_run.url.Parse(url.c_str())) {
+        for (const std::shared_ptr<C_FileData>& record : records)
+            m_run.RaiseBookEvent(*record, kEventBookIncomplete, record->DisplayPath(), UnusableServerAddressReason(url));
         End();
         return;
     }
     m_run.port = std::to_wstring(m_run.url.Port());
     if (!m_run.Check()) {
-        Stop();
+        Stop(records);
         return;
     }
+    // The pen's lane writes each book while the next one is fetched.
     for (const std::shared_ptr<C_FileData>& record : records) {
-        if (ProcessRecord(*record) == Step::Stopped) {
-            Stop();
+        if (ProcessRecord(record) == Step::Stopped) {
+            Stop(records);
             return;
         }
+    }
+    if (m_run.FinishWrites() == Step::Stopped) {
+        Stop(records);
+        return;
     }
     RequestDeviceFiles(context);
     End();
 }
 
-void BookDownload::Stop() {
-    if (m_run.StopStatus() != 0) PostStatus(m_run.Context(), m_run.StopStatus());
+// The write in hand ends first (it watches the same stop); then every book
+// that did not reach the pen is named.
+void BookDownload::Stop(const std::vector<std::shared_ptr<C_FileData>>& records) {
+    m_run.FinishWrites();
+    const int status = m_run.StopStatus();
+    if (status != 0) PostStatus(m_run.Context(), status);
+    m_run.NameBooksLeft(records);
     End();
 }
 
@@ -79,20 +92,26 @@ void BookDownload::End() {
     PostStatus(m_run.Context(), kStatusDownloadEnded);
 }
 
-Step BookDownload::ProcessRecord(C_FileData& record) {
+Step BookDownload::ProcessRecord(const std::shared_ptr<C_FileData>& recordHeld) {
+    C_FileData& record = *recordHeld;
     if (!m_run.Check()) return Step::Stopped;
     m_run.StartRecord();
     C_ToolContext& context = m_run.Context();
     BookFileNames names;
     if (!DeriveBookFileNames(record, context.Certificate().TempFolder(), names)) {
-        RaiseEvent(context, kEventBookIncomplete, record.DisplayPath(), UnusableTitleReason());
+        m_run.RaiseBookEvent(record, kEventBookIncomplete, record.DisplayPath(), UnusableTitleReason());
         return Step::Failed;
     }
     record.SetHeaderFile(names.localHeaderFile);
     record.SetDataFile(names.localDataFile);
     C_FilePath headerPath(names.localHeaderFile);
-    // A tool started from a network path has no drive: such records are passed over.
-    if (headerPath.Drive().empty() || !headerPath.MakeFolder()) return Step::Failed;
+    // The book's folder, and the temporary folder with it when someone
+    // removed it meanwhile, are made for every book.
+    if (headerPath.Drive().empty() || !headerPath.MakeFolder()) {
+        m_run.RaiseBookEvent(record, kEventBookIncomplete, record.DisplayPath(),
+                             LocalFileFailureReason(headerPath.FolderPath(), ::GetLastError()));
+        return Step::Failed;
+    }
 
     Step step = FetchHeader(record, names);
     if (step == Step::Done) step = FetchData(record, names);
@@ -102,16 +121,18 @@ Step BookDownload::ProcessRecord(C_FileData& record) {
         if (unpacked == Step::Stopped) return Step::Stopped;
         // An archive that cannot be unpacked put nothing on the pen: the book failed.
         if (unpacked == Step::Failed) {
-            RaiseEvent(context, kEventBookIncomplete, record.DisplayPath(), m_run.reason);
+            m_run.RaiseBookEvent(record, kEventBookIncomplete, record.DisplayPath(), m_run.reason);
             return Step::Failed;
         }
     }
 
     if (!record.HeaderDone() || !record.DataDone()) {
-        RaiseEvent(context, kEventBookIncomplete, record.DisplayPath(), m_run.reason);
+        m_run.RaiseBookEvent(record, kEventBookIncomplete, record.DisplayPath(), m_run.reason);
         return Step::Failed;
     }
-    if (m_run.WriteToPen(record) == Step::Stopped) return Step::Stopped;
+    if (!record.IsZip()) return m_run.WriteToPen(recordHeld, recordHeld);
+    // The archives' books were handed to the pen while unpacking.
+    if (m_run.FinishWrites() == Step::Stopped) return Step::Stopped;
     record.SetProgress(kComplete);
     m_run.PostProgress(kComplete);
     return Step::Done;

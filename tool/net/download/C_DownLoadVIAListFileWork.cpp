@@ -6,6 +6,7 @@
 #include "shared/win/UniqueHandle.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
+#include "tool/net/download/BookReasons.h"
 #include "tool/net/download/C_FileLineReader.h"
 #include "tool/net/config/C_FilePath.h"
 #include "tool/net/http/C_URL.h"
@@ -34,6 +35,11 @@ void FillServerList(C_ToolContext& context, const std::wstring& localPath) {
     context.Store().serverList.Swap(serverList);
 }
 
+void EndUnfetched(C_ToolContext& context, const std::wstring& url, const std::wstring& reason) {
+    RaiseEvent(context, kEventBookListFetchFailed, url, reason);
+    PostStatus(context, kStatusBookListDone);
+}
+
 }  // namespace
 
 void C_DownLoadVIAListFileWork::Execute() { FetchBookList(Context(), Context().Device().BookListFileName()); }
@@ -52,12 +58,26 @@ void FetchBookList(C_ToolContext& context, const std::wstring& listFileName) {
     const std::wstring url =
         BookListUrl(context.Store().downloaderConfig.GetValue(kSectionServer, kKeyServerUrl), listFileName);
 
+    // An address that names no list, or a list that cannot be stored, ends
+    // the work as a failed fetch: the window hears why and rebuilds its tree.
     C_URL parsed;
-    if (!parsed.Parse(url.c_str())) return;
+    if (!parsed.Parse(url.c_str())) {
+        EndUnfetched(context, url, UnusableServerAddressReason(url));
+        return;
+    }
     const std::wstring localPath = context.Certificate().TempFilePath(parsed.Path());
+    if (localPath.empty()) {
+        EndUnfetched(context, url, UnusableServerAddressReason(url));
+        return;
+    }
+    // The temporary folder is made again when someone removed it.
+    C_FilePath(localPath).MakeFolder();
     UniqueFileHandle file(::CreateFileW(localPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (localPath.empty() || !file) return;
+    if (!file) {
+        EndUnfetched(context, url, LocalFileFailureReason(localPath, ::GetLastError()));
+        return;
+    }
 
     C_WinHttpClient client(ProxyProbeAddress(toolConfig));
     // A pen pulled out, or the engine stopping, ends a wait for the server:

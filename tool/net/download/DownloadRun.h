@@ -4,10 +4,15 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tool/device/BookFileWriter.h"
 #include "tool/device/PenPresenceCheck.h"
+#include "tool/net/download/PenWriteLane.h"
 #include "tool/net/download/TransferRhythm.h"
 #include "tool/net/http/C_URL.h"
 
@@ -31,8 +36,8 @@ public:
 
     C_ToolContext& Context() { return m_context; }
 
-    // Cancel first, then the pen, asked now; false with the status the stop
-    // is to post.
+    // The tool closing, cancel, then the pen, asked now; false with the
+    // status the stop is to post.
     bool Check();
     // While bytes flow the cancel flag is read at every chunk and the pen is
     // asked for at most every PenPresenceCheck::kIntervalMs.
@@ -42,12 +47,23 @@ public:
     bool WantsStop() const;
     // Waits between two tries of a transfer; false when the run must stop.
     bool Pause(DWORD ms);
-    // Writes a fetched book onto the pen. The write reports a pen that went
-    // away (or was replaced by another stick) itself; the run then ends at
-    // once, without claiming the book.
-    Step WriteToPen(const C_FileData& record);
-    // The status a stop posts; 0 when it was already posted.
-    int StopStatus() const { return m_stopStatus; }
+    // Hands a fetched book to the pen's lane once the book before it is
+    // written, and goes on at once; a written book sets `completes` (the
+    // selection's record it belongs to, if any) to 100 %. Stopped when the
+    // write before this one saw the run stop.
+    Step WriteToPen(std::shared_ptr<const C_FileData> book, std::shared_ptr<C_FileData> completes);
+    // Waits until every book handed over is written; Stopped when a write
+    // saw the run stop.
+    Step FinishWrites();
+    // After FinishWrites: the status a stop posts; 0 when it was already
+    // posted, or the tool is closing.
+    int StopStatus();
+    // Raises a book's event after the words of the book being written.
+    void RaiseBookEvent(const C_FileData& record, int code, const std::wstring& text,
+                        const std::wstring& detail = {});
+    // After a stop: names every record of the run that is not on the pen and
+    // was not named yet, with why it was not written. Nothing while the tool closes.
+    void NameBooksLeft(const std::vector<std::shared_ptr<C_FileData>>& records);
 
     // A new record: no reason yet, its first progress is posted at once.
     void StartRecord();
@@ -65,9 +81,18 @@ public:
 
 private:
     bool GoesOn(bool (PenPresenceCheck::*askPen)());
+    void Write(const C_FileData& book, C_FileData* completes);
+    void MarkNamed(const C_FileData& record);
 
     C_ToolContext& m_context;
     int m_stopStatus = 0;
+    bool m_closing = false;
     ProgressPacer m_pacer;
     PenPresenceCheck m_presence;
+    // Written on the lane, read by the run after PenWriteLane::Wait.
+    bool m_writeStopped = false;
+    bool m_goneReported = false;  // the write posted status 30 itself
+    std::mutex m_namedLock;
+    std::set<const C_FileData*> m_named;  // records whose failure the window was told
+    PenWriteLane m_lane;  // last: its thread ends before the rest goes
 };
