@@ -96,7 +96,8 @@ debian_archive() {  # [root]
 # for those of the suites its Debian archive has no source entry for, in the
 # format and with the options of the archive's own entry, and removes an
 # entry of that name that is no longer wanted. Sets DEB_SRC_CHANGED to 1
-# when it changed a file; fails when the root has no Debian archive.
+# when it changed a file. Fails with 1 when the root has no Debian archive,
+# with 2 when the entry cannot be written.
 write_deb_src() {  # root name suite...
   local root=$1 name=$2 dir="${1%/}/etc/apt/sources.list.d" release list files entry format text f
   shift 2
@@ -110,13 +111,13 @@ write_deb_src() {  # root name suite...
   text=${entry#*$'\n'}
   for f in list sources; do
     if [ "$f" != "$format" ] && [ -f "$dir/$name.$f" ]; then
-      rm -f "$dir/$name.$f" || return 1
+      rm -f "$dir/$name.$f" || return 2
       DEB_SRC_CHANGED=1
     fi
   done
   [ -n "$entry" ] || return 0
   [ -f "$dir/$name.$format" ] && [ "$(cat "$dir/$name.$format")" = "$text" ] && return 0
-  mkdir -p "$dir" && printf '%s\n' "$text" > "$dir/$name.$format" || return 1
+  mkdir -p "$dir" && printf '%s\n' "$text" > "$dir/$name.$format" || return 2
   DEB_SRC_CHANGED=1
 }
 
@@ -136,10 +137,14 @@ source_indexes_missing() {  # suite...
 # (so a machine behind a mirror or a snapshot fetches from there), then the
 # package lists when an entry changed or a source index is not there yet.
 ensure_deb_src() {  # name suite...
-  local name=$1 missing
+  local name=$1 missing status=0
   shift
-  write_deb_src / "$name" "$@" ||
-    setup_fail "no Debian archive for $(os_codename / || echo "this release") (a \"deb\" entry of its suite with the component main) in /etc/apt/sources.list or /etc/apt/sources.list.d"
+  write_deb_src / "$name" "$@" 2>/dev/null || status=$?
+  case $status in
+    0) ;;
+    1) setup_fail "no Debian archive for $(os_codename / || echo "this release") (a \"deb\" entry of its suite with the component main) in /etc/apt/sources.list or /etc/apt/sources.list.d" ;;
+    *) setup_fail "cannot write the source entry /etc/apt/sources.list.d/$name (setup needs root)" ;;
+  esac
   [ "$DEB_SRC_CHANGED" = 0 ] && [ -z "$(source_indexes_missing "$@")" ] && return 0
   setup_run "apt-get update (for the source entries of $*)" apt-get -o DPkg::Lock::Timeout=600 update -qq
   missing=$(source_indexes_missing "$@")

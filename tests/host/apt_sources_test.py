@@ -243,6 +243,9 @@ REPORTS = [
      'os_codename() { echo bookworm; }; write_deb_src() { return 1; }; ensure_deb_src vyr3-deb-src bookworm',
      [">> setup failed: no Debian archive for bookworm (a \"deb\" entry of its suite with the component main)"
       " in /etc/apt/sources.list or /etc/apt/sources.list.d"], 1),
+    ("an entry that cannot be written is named",
+     'write_deb_src() { return 2; }; ensure_deb_src vyr3-deb-src bookworm',
+     [">> setup failed: cannot write the source entry /etc/apt/sources.list.d/vyr3-deb-src (setup needs root)"], 1),
 ]
 
 
