@@ -14,6 +14,7 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/scripts/lib/setup.sh"
+report_failures
 CHECK=0
 if [ "${1:-}" = --check ]; then CHECK=1; shift; fi
 OUT=$(mkdir -p "${1:-$ROOT/build/tools}" && cd "${1:-$ROOT/build/tools}" && pwd)
@@ -22,9 +23,10 @@ WORK="$OUT/wine-source"
 PATCHES="$ROOT/scripts/wine-wow64"
 
 # Source entries only (no binaries from trixie), on the archive this machine
-# already uses: bookworm's for the build dependencies, trixie's for Wine 10.0.
-ensure_deb_src /etc/apt/sources.list.d/vyr3-deb-src.sources bookworm
-ensure_deb_src /etc/apt/sources.list.d/vyr3-wine-src.sources trixie
+# already uses, in either apt layout: bookworm's for the build dependencies,
+# trixie's for Wine 10.0.
+ensure_deb_src vyr3-deb-src bookworm
+ensure_deb_src vyr3-wine-src trixie
 export DEBIAN_FRONTEND=noninteractive
 log "installing Wine's build dependencies"
 apt-get -o DPkg::Lock::Timeout=600 build-dep -y -qq wine/bookworm >/dev/null

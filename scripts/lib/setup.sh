@@ -15,6 +15,37 @@ PACKAGES=(
 
 log() { printf '>> %s\n' "$*" >&2; }
 
+# A setup step that cannot go on says so in one line and ends the script.
+setup_fail() { log "setup failed: $*"; exit 1; }
+
+# Runs a command quietly, keeping what it said in SETUP_OUTPUT; when it
+# fails, one line names the step and gives the command's first error (apt's
+# "E:" line) or else its last line.
+setup_run() {  # what command...
+  local what=$1 said
+  shift
+  SETUP_OUTPUT=$("$@" 2>&1) && return 0
+  said=$(first_complaint E) || said=$(printf '%s\n' "$SETUP_OUTPUT" | grep -v '^[[:space:]]*$' | tail -n1) || true
+  setup_fail "$what${said:+: $said}"
+}
+
+# apt's first line of the given kinds (E, W) in SETUP_OUTPUT.
+first_complaint() {  # kinds
+  printf '%s\n' "$SETUP_OUTPUT" | grep -m1 "^[$1]: "
+}
+
+# From here on, any other command that fails and so ends the script is named
+# in one line (where it failed, its exit code and the command).
+report_failures() {
+  set -E
+  trap 'setup_stopped $? "$BASH_COMMAND"' ERR
+}
+setup_stopped() {  # status command
+  # Inside $(...) the caller's failing assignment says it once.
+  [ "$BASH_SUBSHELL" -eq 0 ] || return 0
+  log "setup failed in ${FUNCNAME[1]:-the script} (exit $1): $2"
+}
+
 ensure_packages() {
   local missing=()
   for p in "${PACKAGES[@]}"; do
@@ -23,80 +54,118 @@ ensure_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
   log "installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  setup_run "apt-get update" apt-get -o DPkg::Lock::Timeout=600 update -qq
+  setup_run "installing ${missing[*]}" \
+    apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
   # The nginx package may start a system-wide server; ours run on their own.
   if command -v service >/dev/null; then service nginx stop >/dev/null 2>&1 || true; fi
 }
 
-# The Debian archive this machine installs from, as "URI KEYRING": the first
-# "deb" entry for the release's own suite in its apt sources (deb822 files in
-# sources.list.d first, then one-line entries). Source entries of ours use the
-# same archive, so a machine behind a mirror or a snapshot fetches from there.
-debian_archive() {
-  local codename f
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && { cat "$f"; echo; }
-  done | awk -v suite="$codename" '
-    function flush() {
-      if (enabled != "no" && (" " types " ") ~ / deb / && (" " suites " ") ~ (" " suite " ") && uri != "") {
-        print uri, (key ~ /^\// ? key : "/usr/share/keyrings/debian-archive-keyring.gpg"); found = 1; exit
-      }
-      types = suites = uri = key = enabled = ""
-    }
-    /^[ \t]*#/ { next }
-    /^[ \t]*$/ { flush(); next }
-    { field = tolower($1) }
-    field == "types:" { $1 = ""; types = $0 }
-    field == "suites:" { $1 = ""; suites = $0 }
-    field == "uris:" { uri = $2 }
-    field == "signed-by:" { key = $2 }
-    field == "enabled:" { enabled = tolower($2) }
-    END { if (!found) flush() }' && return 0
-  cat /etc/apt/sources.list.d/*.list /etc/apt/sources.list 2>/dev/null |
-    sed -n 's/^[[:space:]]*deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?//p' |
-    awk -v suite="$codename" '$2 == suite { print $1, "/usr/share/keyrings/debian-archive-keyring.gpg"; exit }'
+# The release of the Debian system under a root folder ("bookworm").
+os_codename() {  # [root]
+  (. "${1:-/}/etc/os-release" && [ -n "${VERSION_CODENAME:-}" ] && printf '%s\n' "$VERSION_CODENAME")
 }
 
-# Writes a deb-src entry of ours for the given suites of the machine's own
-# archive (again only when it changed) and updates the package lists.
-ensure_deb_src() {  # file suite...
-  local file=$1 archive uri key text
+# The apt source files under a root folder in the order apt reads them, less
+# the entry of ours of the given name.
+apt_source_files() {  # root [name]
+  local dir="${1%/}/etc/apt" name=${2:-} f
+  [ ! -f "$dir/sources.list" ] || printf '%s\n' "$dir/sources.list"
+  for f in "$dir"/sources.list.d/*; do
+    case ${f##*/} in
+      "$name.list" | "$name.sources") [ -z "$name" ] || continue ;;
+    esac
+    case $f in
+      *.list | *.sources) [ ! -f "$f" ] || printf '%s\n' "$f" ;;
+    esac
+  done
+  return 0
+}
+
+# The URI of the Debian archive a root folder (default /) installs its
+# release from, in either source layout; fails when it has none.
+debian_archive() {  # [root]
+  local root=${1:-/} release list files
+  release=$(os_codename "$root") || return 1
+  list=$(apt_source_files "$root") && [ -n "$list" ] || return 1
+  mapfile -t files <<<"$list"
+  awk -v mode=archive -v release="$release" -f "$ROOT/scripts/lib/apt-sources.awk" "${files[@]}"
+}
+
+# Writes the deb-src entry <name>.list or <name>.sources under a root folder
+# for those of the suites its Debian archive has no source entry for, in the
+# format and with the options of the archive's own entry, and removes an
+# entry of that name that is no longer wanted. Sets DEB_SRC_CHANGED to 1
+# when it changed a file. Fails with 1 when the root has no Debian archive,
+# with 2 when the entry cannot be written.
+write_deb_src() {  # root name suite...
+  local root=$1 name=$2 dir="${1%/}/etc/apt/sources.list.d" release list files entry format text f
+  shift 2
+  DEB_SRC_CHANGED=0
+  release=$(os_codename "$root") || return 1
+  list=$(apt_source_files "$root" "$name") && [ -n "$list" ] || return 1
+  mapfile -t files <<<"$list"
+  entry=$(awk -v mode=deb-src -v release="$release" -v suites="$*" \
+    -f "$ROOT/scripts/lib/apt-sources.awk" "${files[@]}") || return 1
+  format=${entry%%$'\n'*}
+  text=${entry#*$'\n'}
+  for f in list sources; do
+    if [ "$f" != "$format" ] && [ -f "$dir/$name.$f" ]; then
+      rm -f "$dir/$name.$f" || return 2
+      DEB_SRC_CHANGED=1
+    fi
+  done
+  [ -n "$entry" ] || return 0
+  [ -f "$dir/$name.$format" ] && [ "$(cat "$dir/$name.$format")" = "$text" ] && return 0
+  mkdir -p "$dir" && printf '%s\n' "$text" > "$dir/$name.$format" || return 2
+  DEB_SRC_CHANGED=1
+}
+
+# Those of the suites whose source index apt has not fetched yet.
+source_indexes_missing() {  # suite...
+  local targets have=" " release file suite
+  targets=$(apt-get indextargets --format '$(RELEASE) $(FILENAME)' 'Created-By: Sources' 2>/dev/null) || true
+  while read -r release file; do
+    [ -n "$file" ] && compgen -G "$file*" >/dev/null && have+="$release "
+  done <<<"$targets"
+  for suite; do
+    [[ $have == *" $suite "* ]] || printf '%s\n' "$suite"
+  done
+}
+
+# Source entries of ours for the given suites of the machine's own archive
+# (so a machine behind a mirror or a snapshot fetches from there), then the
+# package lists when an entry changed or a source index is not there yet.
+ensure_deb_src() {  # name suite...
+  local name=$1 missing status=0
   shift
-  archive=$(debian_archive)
-  [ -n "$archive" ] || { log "no Debian archive found in the apt sources"; return 1; }
-  read -r uri key <<<"$archive"
-  text="Types: deb-src
-URIs: $uri
-Suites: $*
-Components: main
-Signed-By: $key"
-  [ -f "$file" ] && [ "$(cat "$file")" = "$text" ] && return 0
-  printf '%s\n' "$text" > "$file"
-  apt-get update -qq
+  write_deb_src / "$name" "$@" 2>/dev/null || status=$?
+  case $status in
+    0) ;;
+    1) setup_fail "no Debian archive for $(os_codename / || echo "this release") (a \"deb\" entry of its suite with the component main) in /etc/apt/sources.list or /etc/apt/sources.list.d" ;;
+    *) setup_fail "cannot write the source entry /etc/apt/sources.list.d/$name (setup needs root)" ;;
+  esac
+  [ "$DEB_SRC_CHANGED" = 0 ] && [ -z "$(source_indexes_missing "$@")" ] && return 0
+  setup_run "apt-get update (for the source entries of $*)" apt-get -o DPkg::Lock::Timeout=600 update -qq
+  missing=$(source_indexes_missing "$@")
+  [ -z "$missing" ] ||
+    setup_fail "apt-get update fetched no source index of ${missing//$'\n'/ } from $(debian_archive /)$(first_complaint EW | sed 's/^/: /')"
 }
 
 # minizip is not packaged for mingw: its sources come from Debian's zlib
 # source package and are compiled by our CMake build.
 ensure_zlib_source() {
-  local deps="$ROOT/.deps"
+  local deps="$ROOT/.deps" codename dir
   [ -f "$deps/zlib/contrib/minizip/unzip.c" ] && return 0
   log "fetching Debian's zlib source for minizip"
-  local codename output
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  ensure_deb_src /etc/apt/sources.list.d/vyr3-deb-src.sources "$codename"
+  codename=$(os_codename /) || setup_fail "no VERSION_CODENAME in /etc/os-release: not a Debian release"
+  ensure_deb_src vyr3-deb-src "$codename"
   rm -rf "$deps/src" && mkdir -p "$deps/src"
   # The release's own zlib: other source entries on the machine (a newer
   # release's, say) must not pick a version the archive no longer holds.
-  if ! output=$(cd "$deps/src" && apt-get source -qq "zlib/$codename" 2>&1); then
-    log "apt-get source zlib/$codename failed:"
-    printf '%s\n' "$output" >&2
-    return 1
-  fi
-  local dir
+  setup_run "apt-get source zlib/$codename" env -C "$deps/src" apt-get source -qq "zlib/$codename"
   dir=$(find "$deps/src" -maxdepth 1 -type d -name 'zlib-*' | head -n1)
-  [ -n "$dir" ] || { log "zlib source not found"; return 1; }
+  [ -n "$dir" ] || setup_fail "apt-get source zlib/$codename left no zlib-* folder in $deps/src"
   rm -rf "$deps/zlib" && mv "$dir" "$deps/zlib" && rm -rf "$deps/src"
 }
 
@@ -108,12 +177,15 @@ ensure_locales() {
   for locale in zh_CN de_DE; do
     locale -a 2>/dev/null | grep -qix "$locale.utf8" && continue
     log "compiling the locale $locale.UTF-8"
-    localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+    setup_run "compiling the locale $locale.UTF-8" localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
   done
 }
 
 ensure_setup() {
+  local -
+  report_failures
   ensure_packages
   ensure_zlib_source
   ensure_locales
+  trap - ERR
 }

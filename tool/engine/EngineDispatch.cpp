@@ -85,35 +85,3 @@ void RequestBookList(C_ToolContext& context)
 {
     if (context.Device().IsPresent()) PostMain(context, kDownLoadVIAListFileWork, false);
 }
-
-bool PostToPool(std::shared_ptr<C_WorkBase> work)
-{
-    return C_ThreadPool::Instance().Post(std::move(work));
-}
-
-void PostStatus(C_ToolContext& context, int code)
-{
-    ::PostMessageW(context.Window(), WM_WORK_STATUS, 0, static_cast<LPARAM>(code));
-}
-
-std::shared_ptr<C_EventMessage> MakeEventMessage(int code)
-{
-    return std::make_shared<C_EventMessage>(code);
-}
-
-void PostEvent(C_ToolContext& context, std::shared_ptr<C_EventMessage> message)
-{
-    if (!message) return;
-    context.Events().Push(std::move(message));
-    ::PostMessageW(context.Window(), WM_WORK_EVENT, 0, 0);
-}
-
-std::shared_ptr<C_EventMessage> PopEvent(C_ToolContext& context) { return context.Events().Pop(); }
-
-void RaiseEvent(C_ToolContext& context, int code, const std::wstring& text, const std::wstring& detail)
-{
-    std::shared_ptr<C_EventMessage> message = MakeEventMessage(code);
-    message->SetText(text.c_str());
-    message->SetDetail(detail);
-    PostEvent(context, std::move(message));
-}
