@@ -141,7 +141,9 @@ TEST_P(StopDuringPenWrite, EndsTheWriteWithinASecondAndNamesTheBooksLeft) {
     EXPECT_LT(endedAt - asked, 1000u);
     // A pen that went cannot have the part removed: the next reading of the
     // pen does that (PenBooks).
-    if (by != StopBy::PenPulled) EXPECT_FALSE(FileExists(part));
+    if (by != StopBy::PenPulled) {
+        EXPECT_FALSE(FileExists(part));
+    }
     EXPECT_FALSE(FileExists(OnPen(L"Big")));
     EXPECT_FALSE(FileExists(OnPen(L"Small")));
     EXPECT_LT(Selected(0).Progress(), 100.0f);
