@@ -9,7 +9,7 @@ PACKAGES=(
   nginx-light nsis dpkg-dev cmake ninja-build googletest python3 openssl zip
   p7zip-full libarchive-tools locales tinyproxy-bin fonts-wine fuse3 libfuse3-dev pkg-config
   # The tests' servers are reached as localhost (their certificate's name):
-  # a root made by debootstrap has no /etc/hosts until netbase writes one.
+  # a minbase or buildd debootstrap root has no /etc/hosts until netbase writes one.
   netbase
   # What the WoW64 Wine of the 32-bit suite loads beyond Debian's wine64
   # (see scripts/build-wine-wow64.sh); recommended, so not always there.
