@@ -8,6 +8,9 @@ PACKAGES=(
   wine wine64 xvfb x11-utils fonts-wqy-microhei imagemagick xdotool
   nginx-light nsis dpkg-dev cmake ninja-build googletest python3 openssl zip
   p7zip-full libarchive-tools locales tinyproxy-bin fonts-wine fuse3 libfuse3-dev pkg-config
+  # The tests' servers are reached as localhost (their certificate's name):
+  # a minbase or buildd debootstrap root has no /etc/hosts until netbase writes one.
+  netbase
   # What the WoW64 Wine of the 32-bit suite loads beyond Debian's wine64
   # (see scripts/build-wine-wow64.sh); recommended, so not always there.
   libunwind8 libgnutls30 libdbus-1-3
@@ -181,10 +184,17 @@ ensure_locales() {
   done
 }
 
+# netbase writes /etc/hosts only where there was none.
+ensure_localhost() {
+  getent ahostsv4 localhost | grep '^127\.' >/dev/null ||
+    setup_fail "localhost does not resolve to 127.0.0.1: /etc/hosts needs the line '127.0.0.1 localhost'"
+}
+
 ensure_setup() {
   local -
   report_failures
   ensure_packages
+  ensure_localhost
   ensure_zlib_source
   ensure_locales
   trap - ERR
