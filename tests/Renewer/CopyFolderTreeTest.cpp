@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Renewer/CopyFolderTree.h"
+#include "shared/win/FolderWalk.h"
 #include "ScratchFolder.h"
 
 namespace {

@@ -36,4 +36,6 @@ enum WorkEvent : int {
     kEventBookIncomplete = 24,
     kEventCreateFileFailed = 27,
     kEventCreateFolderFailed = 28,
+    // A line of the update about itself, shown in the log as it is.
+    kEventUpdateNotice = 29,
 };

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "shared/win/FolderWalk.h"
+#include "shared/win/UniqueHandle.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/net/zip/CUnzipper.h"
@@ -21,6 +23,28 @@ constexpr wchar_t kQuestion[] = L"检测到工具有新版本，是否立即更�
 constexpr wchar_t kQuestionCaption[] = L"自动更新";
 // Time for the updater to come up before the window closes.
 constexpr DWORD kHandOverDelayMs = 3000;
+
+constexpr wchar_t kUnpackFolderNotEmpty[] = L"更新已停止：无法清空解压文件夹 ";
+// Left by the updater when it refused a new version and put the old one back.
+constexpr wchar_t kRefusedRecord[] = L"RenewerRefused.txt";
+
+// The updater's line about a refused version, shown once.
+void ShowRefusedVersion(C_ToolContext& context)
+{
+    const std::wstring record = context.Certificate().TempFolder() + L"/" + kRefusedRecord;
+    std::wstring line;
+    {
+        UniqueFileHandle file(::CreateFileW(record.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return;
+        wchar_t buffer[1024] = {};
+        DWORD count = 0;
+        if (::ReadFile(file.get(), buffer, sizeof(buffer) - sizeof(wchar_t), &count, nullptr))
+            line.assign(buffer, count / sizeof(wchar_t));
+    }
+    ::DeleteFileW(record.c_str());
+    if (!line.empty()) RaiseEvent(context, kEventUpdateNotice, line);
+}
 
 void DeleteLocalFile(const std::wstring& path)
 {
@@ -49,8 +73,11 @@ bool HandOver(C_ToolContext& context, const std::wstring& updatePath)
 
     const std::wstring renewerFolder = context.Certificate().RenewerFolder();
     C_FilePath unpackFolder(renewerFolder);
-    C_FilePath::DeleteTree(unpackFolder.FolderPath());
-    unpackFolder.MakeFolder();
+    // A file left from an earlier hand-over would be installed with this one.
+    if (!DeleteFolderTree(unpackFolder.FolderPath()) || !unpackFolder.MakeFolder()) {
+        RaiseEvent(context, kEventUpdateNotice, kUnpackFolderNotEmpty + unpackFolder.FolderPath());
+        return false;
+    }
     {
         CUnzipper unzipper(packageFile);
         if (!unzipper.UnzipTo(unpackFolder.FolderPath(), false)) return false;
@@ -68,6 +95,7 @@ void C_CheckToolNewVersionWork::Execute()
 {
     C_ToolContext& context = Context();
     PostStatus(context, kStatusUpdateCheckStarted);
+    ShowRefusedVersion(context);
     const C_ConfigFileMgr& toolConfig = context.Store().toolConfig;
     const std::wstring updatePath = toolConfig.GetValue(kSectionUpdate, kKeyUpdatePath);
     const std::wstring versionFile = context.Certificate().TempFilePath(updatePath);
