@@ -21,7 +21,6 @@ constexpr DWORD kTimeoutMs = 30000;
 constexpr wchar_t kMainWindowCaption[] = L"DownloadTool";
 constexpr wchar_t kToolExe[] = L"VYR3DownloadTool.exe";
 constexpr int kLogEditId = 1019;
-constexpr int kRetryId = 1;
 const char kInstalledReadme[] = "version 1.0\r\n";
 
 bool WaitForText(HWND control, const std::wstring& part, DWORD timeoutMs)
@@ -65,6 +64,14 @@ protected:
         ASSERT_TRUE(PressButton(question->window, IDYES));
     }
 
+    void TearDown() override
+    {
+        EXPECT_TRUE(WaitUntil(kTimeoutMs, [] {
+            if (HWND window = ::FindWindowW(kNewVersionWindowClass, nullptr)) ::PostMessageW(window, WM_CLOSE, 0, 0);
+            return ::FindWindowW(kNewVersionWindowClass, nullptr) == nullptr;
+        }));
+    }
+
     ScratchFolder scratch;
     const std::wstring toolFolder = scratch / L"my tool\\";
     ServedFolder served;
@@ -75,29 +82,34 @@ TEST_F(UpdateProgram, YesReplacesTheToolOnceItIsGoneAndStartsTheNewVersion)
 {
     ServePackage();
     StartAndAccept();
+    const ULONGLONG accepted = ::GetTickCount64();
 
     AdoptedProcess renewer(WaitForSpawnedProcess(tool.Id(), L"Renewer.exe", kTimeoutMs));
     ASSERT_TRUE(renewer.IsValid()) << "the updater was not started";
-    // The tool still runs for a moment after starting the updater, which waits.
-    HWND retry = WaitForWindow(renewer.Id(), L"Renewer", kTimeoutMs);
-    ASSERT_NE(nullptr, retry) << "the updater did not wait for the tool";
     ASSERT_TRUE(tool.WaitForExit(kTimeoutMs)) << "the tool's window did not close after the hand-over";
-    EXPECT_EQ(kInstalledReadme, ReadFileBytes(toolFolder + L"readme.txt")) << "nothing is copied while waiting";
-
-    ASSERT_TRUE(PressButton(retry, kRetryId));
-    ASSERT_TRUE(WaitForFile(toolFolder + kNewVersionMarker, kTimeoutMs)) << "the new version was not started";
-    EXPECT_TRUE(renewer.WaitForExit(kTimeoutMs));
+    // No click after Yes: the updater waits for the tool by itself.
+    ASSERT_TRUE(WaitUntil(kTimeoutMs, [] { return ::FindWindowW(kNewVersionWindowClass, nullptr) != nullptr; }))
+        << "the new version did not come up";
+    std::printf("[ figure ] Yes to the new version's window: %llu ms\n", ::GetTickCount64() - accepted);
+    EXPECT_EQ(nullptr, WaitForWindow(renewer.Id(), L"Renewer", 0)) << "the updater asked although the tool had ended";
     // The new version writes its path into the marker after making it.
     const std::wstring started = toolFolder + kToolExe;
     EXPECT_EQ(started, WaitForValue(kTimeoutMs, started, [&] {
                   const std::string marker = ReadFileBytes(toolFolder + kNewVersionMarker);
                   return std::wstring(reinterpret_cast<const wchar_t*>(marker.data()), marker.size() / sizeof(wchar_t));
               }));
+    // The updater's copy ends once the new version is up, taking its work folder with it.
+    EXPECT_TRUE(WaitUntil(kTimeoutMs, [&] { return !FileExists(toolFolder + L"temp\\RenewerSwap"); }));
     EXPECT_EQ("version 2.0\r\n", ReadFileBytes(toolFolder + L"readme.txt"));
     EXPECT_TRUE(FileExists(toolFolder + L"extras\\notes.txt")) << "a folder new in this version";
     EXPECT_TRUE(FileExists(toolFolder + L"TestFacade.dll")) << "files outside the package stay";
+    // The user's settings stay, the version is the package's.
+    EXPECT_EQ("[Plugin]\r\nModule=TestFacade.dll\r\nConfig=plugins.xml\r\n[General]\r\nVersion=2.0\r\n"
+              "[Update]\r\nUpdatePath=" + Utf8(served.Url(L"version.ini")) + "\r\nAutoUpdate=1\r\n",
+              ReadFileBytes(toolFolder + L"VYR3DownloadTool.ini"));
     EXPECT_FALSE(FileExists(toolFolder + L"temp\\VYR3DownloadTool.zip"));
     EXPECT_FALSE(FileExists(toolFolder + L"temp\\version.ini"));
+    EXPECT_FALSE(FileExists(toolFolder + L"temp\\Renewer")) << "the unpack folder was taken whole";
 }
 
 TEST_F(UpdateProgram, YesWithoutAPackageKeepsTheToolRunning)

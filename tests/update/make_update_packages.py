@@ -5,7 +5,8 @@ Usage: make_update_packages.py <output folder> <new tool program>
 
   work.zip         a new "VYR3DownloadTool.exe" (a few bytes), readme.txt and
                    extras/notes.txt in a folder the installed tool lacks
-  new-version.zip  the same, with the given program as the new tool
+  new-version.zip  the same, with the given program as the new tool and a
+                   VYR3DownloadTool.ini of version 2.0
   damaged.zip      work.zip cut in half: its directory is lost
 """
 import os
@@ -17,10 +18,14 @@ README = b'version 2.0\r\n'
 NOTES = b'a folder new in this version\r\n'
 
 
-def write_package(path, tool_bytes):
+NEW_INI = b'[Plugin]\r\nModule=Plugin.dll\r\nConfig=PluginConfig.xml\r\n[General]\r\nVersion=2.0\r\n' \
+          b'[Update]\r\nUpdatePath=\r\nAutoUpdate=1\r\n'
+
+
+def write_package(path, tool_bytes, extra=()):
     with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as archive:
         for name, data in (('VYR3DownloadTool.exe', tool_bytes), ('readme.txt', README),
-                           ('extras/notes.txt', NOTES)):
+                           ('extras/notes.txt', NOTES)) + tuple(extra):
             archive.writestr(zipfile.ZipInfo(name, STAMP), data, zipfile.ZIP_DEFLATED)
 
 
@@ -29,7 +34,8 @@ def main():
     os.makedirs(out, exist_ok=True)
     write_package(os.path.join(out, 'work.zip'), b'new tool build\r\n')
     with open(new_tool, 'rb') as program:
-        write_package(os.path.join(out, 'new-version.zip'), program.read())
+        write_package(os.path.join(out, 'new-version.zip'), program.read(),
+                      (('VYR3DownloadTool.ini', NEW_INI),))
     with open(os.path.join(out, 'work.zip'), 'rb') as whole:
         data = whole.read()
     with open(os.path.join(out, 'damaged.zip'), 'wb') as damaged:
