@@ -75,7 +75,7 @@ bool HandOver(C_ToolContext& context, const std::wstring& updatePath)
     C_FilePath unpackFolder(renewerFolder);
     // A file left from an earlier hand-over would be installed with this one.
     if (!DeleteFolderTree(unpackFolder.FolderPath()) || !unpackFolder.MakeFolder()) {
-        RaiseEvent(context, kEventUpdateNotice, kUnpackFolderNotEmpty + unpackFolder.FolderPath());
+        RaiseEvent(context, kEventUpdateNotice, kUnpackFolderNotEmpty + renewerFolder);
         return false;
     }
     {
