@@ -1,6 +1,7 @@
 // Stands in for a new version of the tool inside an update package: started
 // by the updater, it notes its own path beside itself and shows a window
-// until it is closed, as the tool's main window would.
+// until it is closed, as the tool's main window would; or, with a marker
+// beside it, ends at once.
 #include <windows.h>
 
 #include <string>
@@ -35,6 +36,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
             ::WriteFile(file.get(), ownPath.data(), static_cast<DWORD>(ownPath.size() * sizeof(wchar_t)), &written,
                         nullptr);
     }
+    if (::GetFileAttributesW((ownPath.substr(0, ownPath.find_last_of(L'\\') + 1) + kExitAtOnceMarker).c_str()) !=
+        INVALID_FILE_ATTRIBUTES)
+        return 3;
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;

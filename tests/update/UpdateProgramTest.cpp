@@ -3,8 +3,10 @@
 // real updater, the copy, and the start of the new version.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <string>
+#include <vector>
 
 #include "Utf8.h"
 #include "MessageBoxes.h"
@@ -13,6 +15,7 @@
 #include "SpawnedProcesses.h"
 #include "Waiting.h"
 #include "tests/net/TestServers.h"
+#include "shared/win/UniqueHandle.h"
 #include "tests/update/UpdateTestNames.h"
 
 namespace {
@@ -22,6 +25,32 @@ constexpr wchar_t kMainWindowCaption[] = L"DownloadTool";
 constexpr wchar_t kToolExe[] = L"VYR3DownloadTool.exe";
 constexpr int kLogEditId = 1019;
 const char kInstalledReadme[] = "version 1.0\r\n";
+
+// The ids of the tool's processes that run now.
+std::vector<DWORD> RunningTools()
+{
+    std::vector<DWORD> ids;
+    UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = snapshot && ::Process32FirstW(snapshot.get(), &entry); more;
+         more = ::Process32NextW(snapshot.get(), &entry)) {
+        if (::lstrcmpiW(entry.szExeFile, kToolExe) == 0) ids.push_back(entry.th32ProcessID);
+    }
+    return ids;
+}
+
+// A process of the tool other than `known`, as the updater starts it.
+DWORD WaitForToolOtherThan(DWORD known, DWORD timeoutMs)
+{
+    DWORD found = 0;
+    WaitUntil(timeoutMs, [&] {
+        for (DWORD id : RunningTools())
+            if (id != known) found = id;
+        return found != 0;
+    });
+    return found;
+}
 
 bool WaitForText(HWND control, const std::wstring& part, DWORD timeoutMs)
 {
@@ -47,9 +76,9 @@ protected:
                                        Utf8(served.Url(L"version.ini")) + "\r\n"));
     }
 
-    void ServePackage()
+    void ServePackage(const wchar_t* name = L"new-version.zip")
     {
-        ASSERT_TRUE(::CopyFileW((TestProgramDirectory() + L"update\\packages\\new-version.zip").c_str(),
+        ASSERT_TRUE(::CopyFileW((TestProgramDirectory() + L"update\\packages\\" + name).c_str(),
                                 (served.Path() + L"VYR3DownloadTool.zip").c_str(), FALSE));
     }
 
@@ -70,6 +99,8 @@ protected:
             if (HWND window = ::FindWindowW(kNewVersionWindowClass, nullptr)) ::PostMessageW(window, WM_CLOSE, 0, 0);
             return ::FindWindowW(kNewVersionWindowClass, nullptr) == nullptr;
         }));
+        // A version the updater started and a failed test left running.
+        for (DWORD id : RunningTools()) AdoptedProcess(id).WaitForExit(0);
     }
 
     ScratchFolder scratch;
@@ -110,6 +141,37 @@ TEST_F(UpdateProgram, YesReplacesTheToolOnceItIsGoneAndStartsTheNewVersion)
     EXPECT_FALSE(FileExists(toolFolder + L"temp\\VYR3DownloadTool.zip"));
     EXPECT_FALSE(FileExists(toolFolder + L"temp\\version.ini"));
     EXPECT_FALSE(FileExists(toolFolder + L"temp\\Renewer")) << "the unpack folder was taken whole";
+}
+
+TEST_F(UpdateProgram, NewVersionThatEndsAtOnceIsRolledBackAndTheNextStartSaysSo)
+{
+    ServePackage(L"exits-at-once.zip");
+    const std::string installedSettings = ReadFileBytes(toolFolder + L"VYR3DownloadTool.ini");
+    const std::string installedTool = ReadFileBytes(toolFolder + kToolExe);
+    StartAndAccept();
+    ASSERT_TRUE(tool.WaitForExit(kTimeoutMs)) << "the tool's window did not close after the hand-over";
+
+    // The old version is back and started once the updater has put its work away; it offers the update again.
+    ASSERT_TRUE(WaitUntil(kTimeoutMs, [&] { return !FileExists(toolFolder + L"temp\\RenewerSwap"); }));
+    AdoptedProcess restarted(WaitForToolOtherThan(tool.Id(), kTimeoutMs));
+    ASSERT_TRUE(restarted.IsValid()) << "the old version was not started again";
+    const std::optional<MessageBoxInfo> question = WaitForMessageBox(restarted.Id(), kTimeoutMs);
+    ASSERT_TRUE(question.has_value());
+    ASSERT_TRUE(PressButton(question->window, IDNO));
+    HWND window = WaitForWindow(restarted.Id(), kMainWindowCaption, kTimeoutMs);
+    ASSERT_NE(nullptr, window);
+    HWND log = ::GetDlgItem(window, kLogEditId);
+    EXPECT_TRUE(WaitForText(log, L"新版本 2.0 启动后立即退出（退出码 3），已恢复原版本", kTimeoutMs)) << Utf8(WindowText(log));
+
+    EXPECT_EQ(installedTool, ReadFileBytes(toolFolder + kToolExe));
+    EXPECT_EQ(installedSettings, ReadFileBytes(toolFolder + L"VYR3DownloadTool.ini"));
+    EXPECT_EQ(kInstalledReadme, ReadFileBytes(toolFolder + L"readme.txt"));
+    EXPECT_FALSE(FileExists(toolFolder + L"extras"));
+    EXPECT_FALSE(FileExists(toolFolder + kExitAtOnceMarker));
+    EXPECT_FALSE(FileExists(toolFolder + L"temp\\RenewerRefused.txt")) << "shown once";
+
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(restarted.WaitForExit(kTimeoutMs));
 }
 
 TEST_F(UpdateProgram, YesWithoutAPackageKeepsTheToolRunning)

@@ -7,6 +7,8 @@ Usage: make_update_packages.py <output folder> <new tool program>
                    extras/notes.txt in a folder the installed tool lacks
   new-version.zip  the same, with the given program as the new tool and a
                    VYR3DownloadTool.ini of version 2.0
+  exits-at-once.zip  new-version.zip with a file that makes the new tool end
+                   at once, as a version that does not come up
   damaged.zip      work.zip cut in half: its directory is lost
 """
 import os
@@ -34,8 +36,10 @@ def main():
     os.makedirs(out, exist_ok=True)
     write_package(os.path.join(out, 'work.zip'), b'new tool build\r\n')
     with open(new_tool, 'rb') as program:
-        write_package(os.path.join(out, 'new-version.zip'), program.read(),
-                      (('VYR3DownloadTool.ini', NEW_INI),))
+        tool_bytes = program.read()
+    write_package(os.path.join(out, 'new-version.zip'), tool_bytes, (('VYR3DownloadTool.ini', NEW_INI),))
+    write_package(os.path.join(out, 'exits-at-once.zip'), tool_bytes,
+                  (('VYR3DownloadTool.ini', NEW_INI), ('exit-at-once.txt', b'end at once\r\n')))
     with open(os.path.join(out, 'work.zip'), 'rb') as whole:
         data = whole.read()
     with open(os.path.join(out, 'damaged.zip'), 'wb') as damaged:
