@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Renewer/ToolNames.h"
 #include "shared/win/FolderWalk.h"
 
 namespace {
@@ -48,6 +49,26 @@ private:
 
 }  // namespace
 
+namespace {
+
+bool SameName(const std::wstring& a, const wchar_t* b)
+{
+    return ::CompareStringOrdinal(a.c_str(), -1, b, -1, TRUE) == CSTR_EQUAL;
+}
+
+// The program moves after the other files and the settings after the
+// program: whatever moment a power cut hits, the tool's folder has a program,
+// and its settings still name the old version until every other file is
+// new, so the tool offers the update again and the updater then recovers.
+int SwapRank(const std::wstring& file)
+{
+    for (const wchar_t* settings : kSettingsFiles)
+        if (SameName(file, settings)) return 2;
+    return SameName(file, kToolExeName) ? 1 : 0;
+}
+
+}  // namespace
+
 bool PlanSwap(const std::wstring& newFolder, const std::wstring& toolFolder, SwapPlan& plan)
 {
     std::vector<TreeEntry> entries;
@@ -60,6 +81,8 @@ bool PlanSwap(const std::wstring& newFolder, const std::wstring& toolFolder, Swa
         else if (!Exists(toolFolder + entry.relativePath))
             plan.createdFolders.push_back(entry.relativePath);
     }
+    std::stable_sort(plan.files.begin(), plan.files.end(),
+                     [](const std::wstring& a, const std::wstring& b) { return SwapRank(a) < SwapRank(b); });
     return true;
 }
 

@@ -15,7 +15,8 @@ struct SwapFailure {
 };
 
 // The files and folders of `newFolder`; the folders `toolFolder` lacks are to
-// be created. False when the staged tree cannot be read or holds a link.
+// be created. The tool's program and then its settings files come last.
+// False when the staged tree cannot be read or holds a link.
 bool PlanSwap(const std::wstring& newFolder, const std::wstring& toolFolder, SwapPlan& plan);
 
 // True when `newFolder` holds exactly the plan's files: nothing was added or

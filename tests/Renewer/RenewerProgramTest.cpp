@@ -269,17 +269,26 @@ TEST_F(RenewerProgramTest, KilledInTheMiddleOfTheSwapAndStartedAgainEndsWithOneW
     InstallOldVersion();
     MakeFullPackage();
     const std::wstring oldFolder = toolFolder + L"temp\\RenewerSwap\\old\\";
+    const size_t packageFiles = FilesBelow(package).size();
 
-    // Three renames: an installed file aside, its new one in, the next installed file aside.
+    // Three renames, then a pause long enough to be killed in.
     ASSERT_TRUE(::SetEnvironmentVariableW(L"VYR3_RENEWER_PAUSE_AFTER_MOVES", L"3"));
     const bool started = Run(PlainArguments());
     ::SetEnvironmentVariableW(L"VYR3_RENEWER_PAUSE_AFTER_MOVES", nullptr);
     ASSERT_TRUE(started);
-    ASSERT_TRUE(WaitUntil(kRenewerEndMs, [&] { return FilesBelow(oldFolder).size() == 2; }));
+    // Each rename takes a file out of the staged folder or puts an installed one aside.
+    const std::wstring stagedFolder = toolFolder + L"temp\\RenewerSwap\\new\\";
+    ASSERT_TRUE(WaitUntil(kRenewerEndMs, [&] {
+        return FileExists(stagedFolder) &&
+               FilesBelow(oldFolder).size() + packageFiles - FilesBelow(stagedFolder).size() == 3;
+    }));
     renewer.Kill();
     EXPECT_EQ(ReadFileBytes(toolFolder + L"temp\\RenewerSwap\\journal.txt").substr(0, 16),
               std::string("s\0w\0a\0p\0p\0i\0n\0g\0", 16))
         << "killed in the middle of the swap";
+    // The program and the settings move last: the old version can still start and offer the update again.
+    EXPECT_EQ(ReadFileBytes(toolFolder + kToolExe), ProgramWithTag(StandInPath(), "old tool"));
+    EXPECT_EQ(ReadFileBytes(toolFolder + L"VYR3DownloadTool.ini"), oldFiles[2].second);
 
     ASSERT_TRUE(Run(PlainArguments()));
     ASSERT_TRUE(Ends());
