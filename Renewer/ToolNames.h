@@ -5,7 +5,7 @@
 inline constexpr wchar_t kToolExeName[] = L"VYR3DownloadTool.exe";
 // The settings files whose user values an update keeps.
 inline constexpr const wchar_t* kSettingsFiles[] = {L"VYR3DownloadTool.ini", L"Foliofetch.ini"};
+// Below the tool's folder: its temporary folder.
+inline constexpr wchar_t kTempFolder[] = L"temp\\";
 // Below the tool's folder: where an update is staged, swapped and recovered.
 inline constexpr wchar_t kWorkFolder[] = L"temp\\RenewerSwap\\";
-// Below the tool's folder: the line the tool's next start shows about a refused version.
-inline constexpr wchar_t kRefusedRecord[] = L"temp\\RenewerRefused.txt";

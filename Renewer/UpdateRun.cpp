@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "Renewer/C_RenewerDlg.h"
 #include "Renewer/FileSwap.h"
@@ -13,7 +14,7 @@
 #include "Renewer/UpdateLock.h"
 #include "shared/win/FolderWalk.h"
 #include "shared/win/IniMerge.h"
-#include "shared/win/UniqueHandle.h"
+#include "shared/win/RefusedVersion.h"
 
 namespace {
 
@@ -66,8 +67,10 @@ bool Claim(const std::wstring& source, const UpdateFolders& folders)
     const std::wstring to = WithoutBackslash(folders.staged);
     if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
         // Another volume: copied whole, then the unpack folder goes.
+        std::vector<TreeEntry> entries;
+        const bool empty = ListFolderTree(from, entries) && entries.empty();
         if (!::CreateDirectoryW(to.c_str(), nullptr)) return false;
-        if (!CopyFolderTree(from, to, true) && !IsFolder(to)) return false;
+        if (!CopyFolderTree(from, to, true) && !empty) return false;
         if (!DeleteFolderTree(from)) return false;
     }
     SwapPlan plan;
@@ -120,12 +123,7 @@ bool StageSettings(const UpdateFolders& folders)
 // Left for the tool's next start, which shows it in its log.
 void RecordRefusal(const UpdateFolders& folders, const std::wstring& line)
 {
-    const std::wstring path = folders.tool + kRefusedRecord;
-    UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                        nullptr));
-    DWORD written = 0;
-    if (file)
-        ::WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size() * sizeof(wchar_t)), &written, nullptr);
+    WriteRefusedVersion(folders.tool + kTempFolder, line);
 }
 
 std::wstring VersionName(const std::wstring& version) { return version.empty() ? L"（无版本号）" : version; }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "shared/win/FolderWalk.h"
-#include "shared/win/UniqueHandle.h"
+#include "shared/win/RefusedVersion.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/net/zip/CUnzipper.h"
@@ -25,27 +25,6 @@ constexpr wchar_t kQuestionCaption[] = L"自动更新";
 constexpr DWORD kHandOverDelayMs = 3000;
 
 constexpr wchar_t kUnpackFolderNotEmpty[] = L"更新已停止：无法清空解压文件夹 ";
-// Left by the updater when it refused a new version and put the old one back.
-constexpr wchar_t kRefusedRecord[] = L"RenewerRefused.txt";
-
-// The updater's line about a refused version, shown once.
-void ShowRefusedVersion(C_ToolContext& context)
-{
-    const std::wstring record = context.Certificate().TempFolder() + L"/" + kRefusedRecord;
-    std::wstring line;
-    {
-        UniqueFileHandle file(::CreateFileW(record.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) return;
-        wchar_t buffer[1024] = {};
-        DWORD count = 0;
-        if (::ReadFile(file.get(), buffer, sizeof(buffer) - sizeof(wchar_t), &count, nullptr))
-            line.assign(buffer, count / sizeof(wchar_t));
-    }
-    ::DeleteFileW(record.c_str());
-    if (!line.empty()) RaiseEvent(context, kEventUpdateNotice, line);
-}
-
 void DeleteLocalFile(const std::wstring& path)
 {
     if (!path.empty()) ::DeleteFileW(path.c_str());
@@ -95,7 +74,9 @@ void C_CheckToolNewVersionWork::Execute()
 {
     C_ToolContext& context = Context();
     PostStatus(context, kStatusUpdateCheckStarted);
-    ShowRefusedVersion(context);
+    // The updater's word about a version it refused, shown once.
+    const std::wstring refused = TakeRefusedVersion(context.Certificate().TempFolder());
+    if (!refused.empty()) RaiseEvent(context, kEventUpdateNotice, refused);
     const C_ConfigFileMgr& toolConfig = context.Store().toolConfig;
     const std::wstring updatePath = toolConfig.GetValue(kSectionUpdate, kKeyUpdatePath);
     const std::wstring versionFile = context.Certificate().TempFilePath(updatePath);
