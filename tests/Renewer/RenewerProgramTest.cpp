@@ -348,6 +348,31 @@ TEST_F(RenewerProgramTest, NoDialogWhenTheToolEndsByItself)
     EXPECT_TRUE(WaitForStart(toolFolder, kDeadlineMs));
 }
 
+TEST_F(RenewerProgramTest, SecondUpdaterForTheSameFolderLeavesItAlone)
+{
+    ASSERT_TRUE(CopyInto(StandInPath(), toolFolder));
+    ASSERT_TRUE(WriteFileBytes(package + L"new.txt", "one"));
+    RunningTool running(elsewhere);
+    ASSERT_TRUE(running.Started());
+    ASSERT_TRUE(Run(PlainArguments()));
+    ASSERT_TRUE(WaitUntil(kDeadlineMs, [&] { return !FileExists(package); }));
+
+    // A later hand-over while the first updater still waits for the tool.
+    ASSERT_TRUE(MakeFolder(package));
+    ASSERT_TRUE(WriteFileBytes(package + L"later.txt", "two"));
+    ChildProcess second;
+    ASSERT_TRUE(second.Start(RenewerPath(), PlainArguments()));
+    EXPECT_TRUE(second.WaitForExit(kDeadlineMs)) << "the second updater did not end";
+    EXPECT_TRUE(FileExists(package + L"later.txt"));
+    EXPECT_FALSE(FileExists(toolFolder + kStartMarker));
+
+    ASSERT_TRUE(running.Release());
+    ASSERT_TRUE(Ends());
+    EXPECT_EQ(ReadFileBytes(toolFolder + L"new.txt"), "one");
+    EXPECT_FALSE(FileExists(toolFolder + L"later.txt"));
+    EXPECT_TRUE(WaitForStart(toolFolder, kDeadlineMs));
+}
+
 TEST_F(RenewerProgramTest, RetryWaitsUntilTheToolHasClosed)
 {
     ASSERT_TRUE(CopyInto(StandInPath(), toolFolder));
