@@ -143,6 +143,39 @@ TEST_F(UpdateProgram, YesReplacesTheToolOnceItIsGoneAndStartsTheNewVersion)
     EXPECT_FALSE(FileExists(toolFolder + L"temp\\Renewer")) << "the unpack folder was taken whole";
 }
 
+TEST_F(UpdateProgram, WholeReleaseRestartsTheRealToolAtTheNewVersionWithTheSettingsKept)
+{
+    ServePackage(L"release.zip");
+    ASSERT_TRUE(WriteFileBytes(toolFolder + L"Foliofetch.ini", "[Server]\r\nURL=https://books.mine/list.txt\r\n"));
+    StartAndAccept();
+    const ULONGLONG accepted = ::GetTickCount64();
+    ASSERT_TRUE(tool.WaitForExit(kTimeoutMs)) << "the tool's window did not close after the hand-over";
+
+    AdoptedProcess restarted(WaitForToolOtherThan(tool.Id(), kTimeoutMs));
+    ASSERT_TRUE(restarted.IsValid()) << "the new version was not started";
+    HWND window = WaitForWindow(restarted.Id(), kMainWindowCaption, kTimeoutMs);
+    ASSERT_NE(nullptr, window);
+    std::printf("[ figure ] Yes to the real new version's window: %llu ms\n", ::GetTickCount64() - accepted);
+    EXPECT_TRUE(WaitUntil(kTimeoutMs, [&] { return !FileExists(toolFolder + L"temp\\RenewerSwap"); }))
+        << "the updater did not keep the new version";
+
+    const std::string tag = "\r\nrelease 2.0\r\n";
+    for (const wchar_t* name : {kToolExe, L"Renewer.exe", L"Plugin.dll", L"Foliofetch.dll", L"TQM5520BVYRLIB.dll"})
+        EXPECT_TRUE(ReadFileBytes(toolFolder + name) == ReadFileBytes(DistDirectory() + name) + tag) << Utf8(name);
+    EXPECT_EQ("a folder new in this version\r\n", ReadFileBytes(toolFolder + L"docs\\notes.txt"));
+    EXPECT_EQ("[Plugin]\r\nModule=TestFacade.dll\r\nConfig=plugins.xml\r\n[General]\r\nVersion=2.0\r\n"
+              "[Update]\r\nUpdatePath=" + Utf8(served.Url(L"version.ini")) + "\r\nAutoUpdate=1\r\n"
+              "[Certificate]\r\nPassword=\r\n",
+              ReadFileBytes(toolFolder + L"VYR3DownloadTool.ini"));
+    EXPECT_EQ("[Server]\r\nURL=https://books.mine/list.txt\r\n", ReadFileBytes(toolFolder + L"Foliofetch.ini"));
+    // Its check has read the server's version file (and deleted it) without asking again.
+    EXPECT_TRUE(WaitUntil(kTimeoutMs, [&] { return !FileExists(toolFolder + L"temp\\version.ini"); }));
+    EXPECT_FALSE(WaitForMessageBox(restarted.Id(), 3000).has_value()) << "the update was offered again";
+
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(restarted.WaitForExit(kTimeoutMs));
+}
+
 TEST_F(UpdateProgram, NewVersionThatEndsAtOnceIsRolledBackAndTheNextStartSaysSo)
 {
     ServePackage(L"exits-at-once.zip");
