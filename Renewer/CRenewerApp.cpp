@@ -4,15 +4,14 @@
 #include <vector>
 
 #include "Renewer/CommandLine.h"
-#include "Renewer/CopyFolderTree.h"
-#include "Renewer/C_RenewerDlg.h"
-#include "Renewer/IsProcessRunning.h"
-#include "Renewer/StartTool.h"
+#include "Renewer/SelfCopy.h"
+#include "Renewer/UpdateRun.h"
+#include "shared/win/IniMerge.h"
 #include "shared/win/UniqueHandle.h"
 
 namespace {
-// How long the tool gets to finish closing after the user pressed Retry.
-constexpr DWORD kRetryDelayMs = 3000;
+// "--merge-ini <new ini> <installed ini>": the installer's settings merge.
+constexpr wchar_t kMergeIniOption[] = L"--merge-ini";
 }
 
 BOOL CRenewerApp::InitInstance()
@@ -22,19 +21,15 @@ BOOL CRenewerApp::InitInstance()
     ComApartment com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
 
     const std::vector<std::wstring> tokens = SplitCommandLine(::GetCommandLineW());
+    if (tokens.size() >= 4 && tokens[1] == kMergeIniOption) {
+        m_exitCode = MergeIniFile(tokens[2], tokens[3], tokens[3]) ? 0 : 1;
+        return FALSE;
+    }
     if (tokens.size() < 3) return FALSE;
     const std::wstring& source = tokens[1];
     const std::wstring& toolFolder = tokens[2];
-
-    for (;;) {
-        if (!IsProcessRunning(kToolExeName)) {
-            // Started whatever the copy reported: the user is never left without the tool.
-            CopyFolderTree(source, toolFolder, false);
-            StartTool(toolFolder);
-            return FALSE;
-        }
-        C_RenewerDlg dialog;
-        if (dialog.DoModal() == IDCANCEL) return FALSE;
-        ::Sleep(kRetryDelayMs);
-    }
+    if (HandOverToOutsideCopy(source, toolFolder)) return FALSE;
+    WaitForStarter(tokens);
+    RunUpdate(source, toolFolder);
+    return FALSE;
 }

@@ -5,4 +5,8 @@
 class CRenewerApp : public DialogApp {
 public:
     BOOL InitInstance() override;
+    int ExitInstance() override { return m_exitCode; }
+
+private:
+    int m_exitCode = 0;
 };

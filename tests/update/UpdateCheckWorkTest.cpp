@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "MessageBoxes.h"
+#include "FolderLink.h"
 #include "ScratchFolder.h"
+#include "shared/win/UniqueHandle.h"
 #include "SpawnedProcesses.h"
 #include "Utf8.h"
 #include "Waiting.h"
@@ -398,6 +400,61 @@ TEST_F(UpdateCheck, WithoutAUsableKeyYesFetchesNothingAndSaysWhy)
     }
 }
 
+TEST_F(UpdateCheck, UnpackFolderThatCannotBeEmptiedStopsTheHandOverWithAReason)
+{
+    OfferNewVersion(L"work.zip");
+    LeaveEarlierUnpackFolder();
+    // Open without leave to delete it: the stale file cannot go.
+    UniqueFileHandle held(::CreateFileW((UnpackFolder() + L"earlier.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+
+    const Outcome outcome = Run(IDYES);
+    held.reset();
+
+    EXPECT_EQ(kAccepted, outcome.statuses);
+    ASSERT_EQ(1u, outcome.events.size());
+    EXPECT_EQ(kEventUpdateNotice, outcome.events[0].first);
+    EXPECT_EQ(L"更新已停止：无法清空解压文件夹 " + context.Certificate().RenewerFolder(), outcome.events[0].second);
+    EXPECT_FALSE(FileExists(UnpackFolder() + L"readme.txt")) << "nothing unpacked beside the stale file";
+    ExpectNoUpdater();
+}
+
+TEST_F(UpdateCheck, LinkInTheUnpackFolderIsNeverFollowed)
+{
+    OfferNewVersion(L"work.zip");
+    LeaveEarlierUnpackFolder();
+    ASSERT_TRUE(::CreateDirectoryW((tool / L"mine").c_str(), nullptr));
+    ASSERT_TRUE(WriteFileBytes(tool / L"mine\\photo.jpg", "the user's own"));
+    ASSERT_TRUE(MakeFolderLink(UnpackFolder() + L"link", tool / L"mine"));
+
+    const Outcome outcome = Run(IDYES);
+
+    EXPECT_EQ("the user's own", ReadFileBytes(tool / L"mine\\photo.jpg"));
+    // Windows removes the link and goes on; Wine cannot remove a host link, so the update stops.
+    if (outcome.statuses == kHandedOver) {
+        EXPECT_FALSE(FileExists(UnpackFolder() + L"link"));
+    } else {
+        EXPECT_EQ(kAccepted, outcome.statuses);
+        ASSERT_EQ(1u, outcome.events.size());
+        EXPECT_EQ(kEventUpdateNotice, outcome.events[0].first);
+        ExpectNoUpdater();
+    }
+}
+
+TEST_F(UpdateCheck, ShowsTheVersionTheUpdaterRefusedOnce)
+{
+    const std::wstring line = L"新版本 2.0 启动后立即退出（退出码 3），已恢复原版本";
+    const std::wstring record = tool / L"temp\\RenewerRefused.txt";
+    ASSERT_TRUE(WriteFileBytes(record, std::string(reinterpret_cast<const char*>(line.data()),
+                                                   line.size() * sizeof(wchar_t))));
+    Configure(L"", L"1.0", L"1");
+
+    EXPECT_EQ((Events{{kEventUpdateNotice, line}}), Run(IDNO).events);
+    EXPECT_FALSE(FileExists(record));
+    EXPECT_TRUE(Run(IDNO).events.empty());
+}
+
 TEST_F(UpdateCheck, YesWithoutAPackageStartsNothingAndLeavesTheUnpackFolder)
 {
     OfferNewVersion(nullptr);
@@ -416,10 +473,36 @@ TEST_F(UpdateCheck, YesWithADamagedPackageStartsNothing)
     OfferNewVersion(L"damaged.zip");
     const Outcome outcome = Run(IDYES);
     EXPECT_EQ(kAccepted, outcome.statuses);
-    EXPECT_TRUE(outcome.events.empty());
+    // After the user's Yes no failure ends without a word.
+    ASSERT_EQ(1u, outcome.events.size());
+    EXPECT_EQ(std::make_pair(static_cast<int>(kEventUpdateNotice), L"更新已停止：无法解压更新包 " + PackageUrl()),
+              outcome.events[0]);
+    EXPECT_EQ(0u, outcome.details[0].find(L"原因：")) << Utf8(outcome.details[0]);
+    EXPECT_NE(std::wstring::npos, outcome.details[0].find(L"VYR3DownloadTool.zip")) << Utf8(outcome.details[0]);
     EXPECT_EQ(ReadFileBytes(PackageFixture(L"damaged.zip")), ReadFileBytes(PackageCopy()))
         << "the package that failed to unpack stays";
     EXPECT_FALSE(FileExists(VersionCopy()));
+    ExpectNoUpdater();
+}
+
+// Someone emptied the tool's folder of its temp folder while it runs: the
+// check makes it again, and a package that cannot be stored says why.
+TEST_F(UpdateCheck, MakesTheTemporaryFolderAgainAndNamesAPackageItCannotStore)
+{
+    OfferNewVersion(L"work.zip");
+    DeleteTree(tool / L"temp");
+    ASSERT_FALSE(FileExists(tool / L"temp"));
+    const Outcome offered = Run(IDNO);
+    EXPECT_EQ(1u, offered.questions.size()) << "the version file was fetched into a temp folder made again";
+
+    // A folder where the package's copy would go: the file cannot be made.
+    ASSERT_TRUE(::CreateDirectoryW(PackageCopy().c_str(), nullptr));
+    const Outcome outcome = Run(IDYES);
+    ::RemoveDirectoryW(PackageCopy().c_str());
+    EXPECT_EQ(kAccepted, outcome.statuses);
+    ASSERT_EQ(1u, outcome.events.size());
+    EXPECT_EQ(std::make_pair(static_cast<int>(kEventUpdateFileFetchFailed), PackageUrl()), outcome.events[0]);
+    EXPECT_EQ(0u, outcome.details[0].find(L"原因：")) << Utf8(outcome.details[0]);
     ExpectNoUpdater();
 }
 

@@ -4,8 +4,10 @@
 // start of the new version.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <string>
+#include <vector>
 
 #include "Utf8.h"
 #include "MessageBoxes.h"
@@ -14,6 +16,7 @@
 #include "SpawnedProcesses.h"
 #include "Waiting.h"
 #include "tests/net/TestServers.h"
+#include "shared/win/UniqueHandle.h"
 #include "tests/update/TestPublisher.h"
 #include "tests/update/UpdateTestNames.h"
 
@@ -23,8 +26,33 @@ constexpr DWORD kTimeoutMs = 30000;
 constexpr wchar_t kMainWindowCaption[] = L"DownloadTool";
 constexpr wchar_t kToolExe[] = L"VYR3DownloadTool.exe";
 constexpr int kLogEditId = 1019;
-constexpr int kRetryId = 1;
 const char kInstalledReadme[] = "version 1.0\r\n";
+
+// The ids of the tool's processes that run now.
+std::vector<DWORD> RunningTools()
+{
+    std::vector<DWORD> ids;
+    UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = snapshot && ::Process32FirstW(snapshot.get(), &entry); more;
+         more = ::Process32NextW(snapshot.get(), &entry)) {
+        if (::lstrcmpiW(entry.szExeFile, kToolExe) == 0) ids.push_back(entry.th32ProcessID);
+    }
+    return ids;
+}
+
+// A process of the tool other than `known`, as the updater starts it.
+DWORD WaitForToolOtherThan(DWORD known, DWORD timeoutMs)
+{
+    DWORD found = 0;
+    WaitUntil(timeoutMs, [&] {
+        for (DWORD id : RunningTools())
+            if (id != known) found = id;
+        return found != 0;
+    });
+    return found;
+}
 
 bool WaitForText(HWND control, const std::wstring& part, DWORD timeoutMs)
 {
@@ -47,9 +75,13 @@ protected:
                                    "[Plugin]\r\nModule=TestFacade.dll\r\nConfig=plugins.xml\r\n"
                                    "[General]\r\nVersion=1.0\r\n"
                                    "[Update]\r\nAutoUpdate=1\r\nUpdatePath=" +
-                                       Utf8(served.Url(L"version.ini")) + "\r\nPublicKey=" +
-                                       Utf8(PublicKeyFixture(UpdatePackagesFolder(), L"publisher-key.txt")) +
-                                       "\r\n"));
+                                       Utf8(served.Url(L"version.ini")) + "\r\n" + PublicKeyLine()));
+    }
+
+    // The publisher's key as the installed settings hold it; an update keeps it.
+    static std::string PublicKeyLine()
+    {
+        return "PublicKey=" + Utf8(PublicKeyFixture(UpdatePackagesFolder(), L"publisher-key.txt")) + "\r\n";
     }
 
     // The package and, unless null, a signature of the fixtures.
@@ -75,6 +107,16 @@ protected:
         ASSERT_TRUE(PressButton(question->window, IDYES));
     }
 
+    void TearDown() override
+    {
+        EXPECT_TRUE(WaitUntil(kTimeoutMs, [] {
+            if (HWND window = ::FindWindowW(kNewVersionWindowClass, nullptr)) ::PostMessageW(window, WM_CLOSE, 0, 0);
+            return ::FindWindowW(kNewVersionWindowClass, nullptr) == nullptr;
+        }));
+        // A version the updater started and a failed test left running.
+        for (DWORD id : RunningTools()) AdoptedProcess(id).WaitForExit(0);
+    }
+
     ScratchFolder scratch;
     const std::wstring toolFolder = scratch / L"my tool\\";
     ServedFolder served;
@@ -85,29 +127,99 @@ TEST_F(UpdateProgram, YesReplacesTheToolOnceItIsGoneAndStartsTheNewVersion)
 {
     ServePackage();
     StartAndAccept();
+    const ULONGLONG accepted = ::GetTickCount64();
 
     AdoptedProcess renewer(WaitForSpawnedProcess(tool.Id(), L"Renewer.exe", kTimeoutMs));
     ASSERT_TRUE(renewer.IsValid()) << "the updater was not started";
-    // The tool still runs for a moment after starting the updater, which waits.
-    HWND retry = WaitForWindow(renewer.Id(), L"Renewer", kTimeoutMs);
-    ASSERT_NE(nullptr, retry) << "the updater did not wait for the tool";
     ASSERT_TRUE(tool.WaitForExit(kTimeoutMs)) << "the tool's window did not close after the hand-over";
-    EXPECT_EQ(kInstalledReadme, ReadFileBytes(toolFolder + L"readme.txt")) << "nothing is copied while waiting";
-
-    ASSERT_TRUE(PressButton(retry, kRetryId));
-    ASSERT_TRUE(WaitForFile(toolFolder + kNewVersionMarker, kTimeoutMs)) << "the new version was not started";
-    EXPECT_TRUE(renewer.WaitForExit(kTimeoutMs));
+    // No click after Yes: the updater waits for the tool by itself.
+    ASSERT_TRUE(WaitUntil(kTimeoutMs, [] { return ::FindWindowW(kNewVersionWindowClass, nullptr) != nullptr; }))
+        << "the new version did not come up";
+    std::printf("[ figure ] Yes to the new version's window: %llu ms\n", ::GetTickCount64() - accepted);
+    EXPECT_EQ(nullptr, WaitForWindow(renewer.Id(), L"Renewer", 0)) << "the updater asked although the tool had ended";
     // The new version writes its path into the marker after making it.
     const std::wstring started = toolFolder + kToolExe;
     EXPECT_EQ(started, WaitForValue(kTimeoutMs, started, [&] {
                   const std::string marker = ReadFileBytes(toolFolder + kNewVersionMarker);
                   return std::wstring(reinterpret_cast<const wchar_t*>(marker.data()), marker.size() / sizeof(wchar_t));
               }));
+    // The updater's copy ends once the new version is up, taking its work folder with it.
+    EXPECT_TRUE(WaitUntil(kTimeoutMs, [&] { return !FileExists(toolFolder + L"temp\\RenewerSwap"); }));
     EXPECT_EQ("version 2.0\r\n", ReadFileBytes(toolFolder + L"readme.txt"));
     EXPECT_TRUE(FileExists(toolFolder + L"extras\\notes.txt")) << "a folder new in this version";
     EXPECT_TRUE(FileExists(toolFolder + L"TestFacade.dll")) << "files outside the package stay";
+    // The user's settings stay, the version is the package's.
+    EXPECT_EQ("[Plugin]\r\nModule=TestFacade.dll\r\nConfig=plugins.xml\r\n[General]\r\nVersion=2.0\r\n"
+              "[Update]\r\nUpdatePath=" + Utf8(served.Url(L"version.ini")) + "\r\nAutoUpdate=1\r\n" +
+                  PublicKeyLine(),
+              ReadFileBytes(toolFolder + L"VYR3DownloadTool.ini"));
     EXPECT_FALSE(FileExists(toolFolder + L"temp\\VYR3DownloadTool.zip"));
     EXPECT_FALSE(FileExists(toolFolder + L"temp\\version.ini"));
+    EXPECT_FALSE(FileExists(toolFolder + L"temp\\Renewer")) << "the unpack folder was taken whole";
+}
+
+TEST_F(UpdateProgram, WholeReleaseRestartsTheRealToolAtTheNewVersionWithTheSettingsKept)
+{
+    ServePackage(L"release.zip", L"release.zip.sig");
+    ASSERT_TRUE(WriteFileBytes(toolFolder + L"Foliofetch.ini", "[Server]\r\nURL=https://books.mine/list.txt\r\n"));
+    StartAndAccept();
+    const ULONGLONG accepted = ::GetTickCount64();
+    ASSERT_TRUE(tool.WaitForExit(kTimeoutMs)) << "the tool's window did not close after the hand-over";
+
+    AdoptedProcess restarted(WaitForToolOtherThan(tool.Id(), kTimeoutMs));
+    ASSERT_TRUE(restarted.IsValid()) << "the new version was not started";
+    HWND window = WaitForWindow(restarted.Id(), kMainWindowCaption, kTimeoutMs);
+    ASSERT_NE(nullptr, window);
+    std::printf("[ figure ] Yes to the real new version's window: %llu ms\n", ::GetTickCount64() - accepted);
+    EXPECT_TRUE(WaitUntil(kTimeoutMs, [&] { return !FileExists(toolFolder + L"temp\\RenewerSwap"); }))
+        << "the updater did not keep the new version";
+
+    const std::string tag = "\r\nrelease 2.0\r\n";
+    for (const wchar_t* name : {kToolExe, L"Renewer.exe", L"Plugin.dll", L"Foliofetch.dll", L"TQM5520BVYRLIB.dll"})
+        EXPECT_TRUE(ReadFileBytes(toolFolder + name) == ReadFileBytes(DistDirectory() + name) + tag) << Utf8(name);
+    EXPECT_EQ("a folder new in this version\r\n", ReadFileBytes(toolFolder + L"docs\\notes.txt"));
+    EXPECT_EQ("[Plugin]\r\nModule=TestFacade.dll\r\nConfig=plugins.xml\r\n[General]\r\nVersion=2.0\r\n"
+              "[Update]\r\nUpdatePath=" + Utf8(served.Url(L"version.ini")) + "\r\nAutoUpdate=1\r\n" +
+                  PublicKeyLine() + "[Certificate]\r\nPassword=\r\n",
+              ReadFileBytes(toolFolder + L"VYR3DownloadTool.ini"));
+    EXPECT_EQ("[Server]\r\nURL=https://books.mine/list.txt\r\n", ReadFileBytes(toolFolder + L"Foliofetch.ini"));
+    // Its check has read the server's version file (and deleted it) without asking again.
+    EXPECT_TRUE(WaitUntil(kTimeoutMs, [&] { return !FileExists(toolFolder + L"temp\\version.ini"); }));
+    EXPECT_FALSE(WaitForMessageBox(restarted.Id(), 3000).has_value()) << "the update was offered again";
+
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(restarted.WaitForExit(kTimeoutMs));
+}
+
+TEST_F(UpdateProgram, NewVersionThatEndsAtOnceIsRolledBackAndTheNextStartSaysSo)
+{
+    ServePackage(L"exits-at-once.zip", L"exits-at-once.zip.sig");
+    const std::string installedSettings = ReadFileBytes(toolFolder + L"VYR3DownloadTool.ini");
+    const std::string installedTool = ReadFileBytes(toolFolder + kToolExe);
+    StartAndAccept();
+    ASSERT_TRUE(tool.WaitForExit(kTimeoutMs)) << "the tool's window did not close after the hand-over";
+
+    // The old version is back and started once the updater has put its work away; it offers the update again.
+    ASSERT_TRUE(WaitUntil(kTimeoutMs, [&] { return !FileExists(toolFolder + L"temp\\RenewerSwap"); }));
+    AdoptedProcess restarted(WaitForToolOtherThan(tool.Id(), kTimeoutMs));
+    ASSERT_TRUE(restarted.IsValid()) << "the old version was not started again";
+    const std::optional<MessageBoxInfo> question = WaitForMessageBox(restarted.Id(), kTimeoutMs);
+    ASSERT_TRUE(question.has_value());
+    ASSERT_TRUE(PressButton(question->window, IDNO));
+    HWND window = WaitForWindow(restarted.Id(), kMainWindowCaption, kTimeoutMs);
+    ASSERT_NE(nullptr, window);
+    HWND log = ::GetDlgItem(window, kLogEditId);
+    EXPECT_TRUE(WaitForText(log, L"新版本 2.0 启动后立即退出（退出码 3），已恢复原版本", kTimeoutMs)) << Utf8(WindowText(log));
+
+    EXPECT_EQ(installedTool, ReadFileBytes(toolFolder + kToolExe));
+    EXPECT_EQ(installedSettings, ReadFileBytes(toolFolder + L"VYR3DownloadTool.ini"));
+    EXPECT_EQ(kInstalledReadme, ReadFileBytes(toolFolder + L"readme.txt"));
+    EXPECT_FALSE(FileExists(toolFolder + L"extras"));
+    EXPECT_FALSE(FileExists(toolFolder + kExitAtOnceMarker));
+    EXPECT_FALSE(FileExists(toolFolder + L"temp\\RenewerRefused.txt")) << "shown once";
+
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(restarted.WaitForExit(kTimeoutMs));
 }
 
 TEST_F(UpdateProgram, YesWithoutAPackageKeepsTheToolRunning)

@@ -6,3 +6,7 @@
 inline constexpr wchar_t kRenewerCalls[] = L"renewer-calls.txt";
 // Written by the new tool version beside itself: its own path, UTF-16.
 inline constexpr wchar_t kNewVersionMarker[] = L"new-version-started.txt";
+// The window class of the new tool version's window.
+inline constexpr wchar_t kNewVersionWindowClass[] = L"VYR3NewToolVersion";
+// A file of this name beside the new tool version makes it end at once with exit code 3.
+inline constexpr wchar_t kExitAtOnceMarker[] = L"exit-at-once.txt";

@@ -6,11 +6,14 @@ Usage: make_update_packages.py <output folder> <new tool program>
 
   work.zip         a new "VYR3DownloadTool.exe" (a few bytes), readme.txt and
                    extras/notes.txt in a folder the installed tool lacks
-  new-version.zip  the same, with the given program as the new tool
+  new-version.zip  the same, with the given program as the new tool and a
+                   VYR3DownloadTool.ini of version 2.0
+  exits-at-once.zip  new-version.zip with a file that makes the new tool end
+                   at once, as a version that does not come up
   damaged.zip      work.zip cut in half: its directory is lost
   tampered.zip     work.zip with another tool in it: work.zip.sig no longer fits
 
-Each of the first three gets <name>.sig, signed with the test publisher's
+Each of the first four gets <name>.sig, signed with the test publisher's
 private key (<base>.key) by sign-release.sh, as a publisher signs a release.
 Signatures that must be refused, all for work.zip:
 
@@ -35,12 +38,14 @@ import zipfile
 STAMP = (2024, 5, 17, 10, 30, 0)
 README = b'version 2.0\r\n'
 NOTES = b'a folder new in this version\r\n'
+NEW_INI = b'[Plugin]\r\nModule=Plugin.dll\r\nConfig=PluginConfig.xml\r\n[General]\r\nVersion=2.0\r\n' \
+          b'[Update]\r\nUpdatePath=\r\nAutoUpdate=1\r\n'
 
 
-def write_package(path, tool_bytes):
+def write_package(path, tool_bytes, extra=()):
     with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as archive:
         for name, data in (('VYR3DownloadTool.exe', tool_bytes), ('readme.txt', README),
-                           ('extras/notes.txt', NOTES)):
+                           ('extras/notes.txt', NOTES)) + tuple(extra):
             archive.writestr(zipfile.ZipInfo(name, STAMP), data, zipfile.ZIP_DEFLATED)
 
 
@@ -72,10 +77,12 @@ def main():
 
     work = os.path.join(out, 'work.zip')
     write_package(work, b'new tool build\r\n')
-    write_package(os.path.join(out, 'new-version.zip'), read(new_tool))
+    write_package(os.path.join(out, 'new-version.zip'), read(new_tool), (('VYR3DownloadTool.ini', NEW_INI),))
+    write_package(os.path.join(out, 'exits-at-once.zip'), read(new_tool),
+                  (('VYR3DownloadTool.ini', NEW_INI), ('exit-at-once.txt', b'end at once\r\n')))
     write(os.path.join(out, 'damaged.zip'), read(work)[:len(read(work)) // 2])
     write_package(os.path.join(out, 'tampered.zip'), b'another tool build\r\n')
-    for name in ('work.zip', 'new-version.zip', 'damaged.zip'):
+    for name in ('work.zip', 'new-version.zip', 'exits-at-once.zip', 'damaged.zip'):
         sign(publisher + '.key', os.path.join(out, name))
     write(os.path.join(out, 'publisher-key.txt'), ini_key(publisher + '.pub'))
 

@@ -37,4 +37,6 @@ enum WorkEvent : int {
     kEventCreateFileFailed = 27,
     kEventCreateFolderFailed = 28,
     kEventUpdatePackageRefused = 29,
+    // A line of the update about itself, shown in the log as it is.
+    kEventUpdateNotice = 30,
 };

@@ -46,6 +46,8 @@ std::optional<EventLines> EventTexts(long code, const std::wstring& text)
         return EventLines{Fill(L"创建文件夹 %s 失败!", text), Fill(L"向设备中下载文件 %s 失败!", text)};
     case 29:
         return EventLines{Fill(L"更新包 '%s' 未通过签名检查，未安装!", text), L""};
+    case 30:
+        return EventLines{text, L""};
     default:
         return std::nullopt;
     }

@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "shared/win/FolderWalk.h"
+#include "shared/win/RefusedVersion.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
 #include "tool/net/zip/CUnzipper.h"
+#include "tool/net/zip/UnzipFailureText.h"
 #include "tool/net/config/C_ConfigFileMgr.h"
 #include "tool/net/config/C_FilePath.h"
 #include "tool/net/config/ConfigNames.h"
@@ -23,6 +26,8 @@ constexpr wchar_t kQuestionCaption[] = L"自动更新";
 // Time for the updater to come up before the window closes.
 constexpr DWORD kHandOverDelayMs = 3000;
 
+constexpr wchar_t kUnpackFolderNotEmpty[] = L"更新已停止：无法清空解压文件夹 ";
+constexpr wchar_t kPackageNotUnpacked[] = L"更新已停止：无法解压更新包 ";
 void DeleteLocalFile(const std::wstring& path)
 {
     if (!path.empty()) ::DeleteFileW(path.c_str());
@@ -47,7 +52,7 @@ bool HandOver(C_ToolContext& context, const std::wstring& updatePath)
     if (!HasPublisherKey(context, packageUrl)) return false;
     const std::wstring packageFile = context.Certificate().TempFilePath(packageUrl);
     DeleteLocalFile(packageFile);
-    if (!DownloadToFile(context, packageUrl, packageFile)) return false;
+    if (!DownloadToFile(context, packageUrl, packageFile, FailureEvents::Every)) return false;
     // Nothing of a package that is not the publisher's is unpacked or kept.
     if (!IsPublishersPackage(context, packageUrl, packageFile)) {
         DeleteLocalFile(packageFile);
@@ -56,11 +61,19 @@ bool HandOver(C_ToolContext& context, const std::wstring& updatePath)
 
     const std::wstring renewerFolder = context.Certificate().RenewerFolder();
     C_FilePath unpackFolder(renewerFolder);
-    C_FilePath::DeleteTree(unpackFolder.FolderPath());
-    unpackFolder.MakeFolder();
+    // A file left from an earlier hand-over would be installed with this one.
+    if (!DeleteFolderTree(unpackFolder.FolderPath()) || !unpackFolder.MakeFolder()) {
+        RaiseEvent(context, kEventUpdateNotice, kUnpackFolderNotEmpty + renewerFolder);
+        return false;
+    }
     {
         CUnzipper unzipper(packageFile);
-        if (!unzipper.UnzipTo(unpackFolder.FolderPath(), false)) return false;
+        if (!unzipper.UnzipTo(unpackFolder.FolderPath(), false)) {
+            RaiseEvent(context, kEventUpdateNotice, kPackageNotUnpacked + packageUrl,
+                       UnzipFailureLine(C_FilePath(packageFile).Name() + C_FilePath(packageFile).Extension(),
+                                        unzipper.LastFailure()));
+            return false;
+        }
     }
     DeleteLocalFile(packageFile);
     // Without the updater nothing would replace or restart the tool: it stays open.
@@ -75,6 +88,9 @@ void C_CheckToolNewVersionWork::Execute()
 {
     C_ToolContext& context = Context();
     PostStatus(context, kStatusUpdateCheckStarted);
+    // The updater's word about a version it refused, shown once.
+    const std::wstring refused = TakeRefusedVersion(context.Certificate().TempFolder());
+    if (!refused.empty()) RaiseEvent(context, kEventUpdateNotice, refused);
     const C_ConfigFileMgr& toolConfig = context.Store().toolConfig;
     const std::wstring updatePath = toolConfig.GetValue(kSectionUpdate, kKeyUpdatePath);
     const std::wstring versionFile = context.Certificate().TempFilePath(updatePath);

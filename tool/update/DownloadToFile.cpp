@@ -9,6 +9,7 @@
 #include "shared/win/UniqueHandle.h"
 #include "tool/engine/C_ToolContext.h"
 #include "tool/engine/EngineDispatch.h"
+#include "tool/net/config/C_FilePath.h"
 #include "tool/net/http/C_URL.h"
 #include "tool/net/http/C_WinHttpClient.h"
 #include "tool/net/http/ErrorPage.h"
@@ -26,8 +27,13 @@ bool IsErrorPage(const char* bytes, DWORD count)
 
 }  // namespace
 
-bool DownloadToFile(C_ToolContext& context, const std::wstring& url, const std::wstring& localPath)
+bool DownloadToFile(C_ToolContext& context, const std::wstring& url, const std::wstring& localPath,
+                    FailureEvents events)
 {
+    const auto failed = [&](const std::wstring& reason) {
+        if (events == FailureEvents::Every) RaiseEvent(context, kEventUpdateFileFetchFailed, url, reason);
+        return false;
+    };
     // No local name (the address ends in no plain file name): nothing to fetch into.
     if (localPath.empty()) return false;
     C_URL parsed;
@@ -42,15 +48,16 @@ bool DownloadToFile(C_ToolContext& context, const std::wstring& url, const std::
     client.SetObjectName(parsed.Path());
     SetToolCredentials(client, context.Certificate(), toolConfig);
 
-    if (!client.Open() || !client.Connect() || !client.OpenRequest()) return false;
+    if (!client.Open() || !client.Connect() || !client.OpenRequest()) return failed(TransferFailureReason(client));
     if (!client.SendRequest()) {
         RaiseEvent(context, kEventUpdateFileFetchFailed, url, TransferFailureReason(client));
         return false;
     }
 
+    C_FilePath(localPath).MakeFolder();
     UniqueFileHandle file(::CreateFileW(localPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
+    if (!file) return failed(LocalFileFailureReason(localPath, ::GetLastError()));
 
     C_WinHttpClient::Chunk chunk;
     DWORD count = 0;
@@ -61,7 +68,9 @@ bool DownloadToFile(C_ToolContext& context, const std::wstring& url, const std::
             return false;
         }
         // A file that could not be written whole is no download.
-        if (!WriteAll(file.get(), chunk.data(), count)) return false;
+        if (!WriteAll(file.get(), chunk.data(), count)) return failed(LocalFileFailureReason(localPath, ::GetLastError()));
     }
-    return readOk && client.ErrorCode() == 0;
+    if (!readOk) return failed(TransferFailureReason(client));
+    if (client.ErrorCode() != 0) return failed(ErrorAnswerReason(client));
+    return true;
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shared/win/UniqueHandle.h"
+#include "shared/win/FolderWalk.h"
 
 namespace {
 
@@ -96,23 +96,7 @@ bool C_FilePath::DeleteIfExists(const std::wstring& path) {
 
 bool C_FilePath::DeleteTree(const std::wstring& folder) {
     if (folder.empty()) return false;
-    WIN32_FIND_DATAW entry;
-    UniqueFindHandle find(::FindFirstFileW((folder + L"\\*").c_str(), &entry));
-    if (find) {
-        do {
-            const std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring path = folder + L"\\" + name;
-            ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                DeleteTree(path);
-            else
-                ::DeleteFileW(path.c_str());
-        } while (::FindNextFileW(find.get(), &entry));
-    }
-    find.reset();
-    ::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::RemoveDirectoryW(folder.c_str());
+    DeleteFolderTree(folder);
     return true;
 }
 

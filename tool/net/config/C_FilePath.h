@@ -27,7 +27,8 @@ public:
     // True when path names a file (drive, folder, name and extension) that
     // does not exist or could be deleted.
     static bool DeleteIfExists(const std::wstring& path);
-    // Removes folder with everything in it, read-only entries included.
+    // Removes folder with everything in it, read-only entries included; a
+    // junction inside is removed as a link, never followed.
     static bool DeleteTree(const std::wstring& folder);
     // Whether two names are the same name to the file system (letter case aside).
     static bool SameName(const std::wstring& a, const std::wstring& b);
