@@ -102,6 +102,17 @@ protected:
         return dialog;
     }
 
+    // Presses Download in `dialog` with every message box answered, and waits
+    // for the host's report; the run must show one box, naming `failed`.
+    void DownloadWithOneFailure(HWND dialog, const std::string& failed, HostReport& report)
+    {
+        MessageBoxAnswerer answerer(IDOK, m_host.ProcessId());
+        ASSERT_TRUE(PressButton(dialog, kDownloadButton));
+        ASSERT_TRUE(m_host.Finish(report));
+        ASSERT_EQ(answerer.Seen().size(), 1u);
+        EXPECT_EQ(answerer.Seen()[0].text, FailureLine(failed));
+    }
+
     std::wstring DataPath(const std::string& name) const { return DataPathIn(m_host, name); }
 
     BookServer m_server;
@@ -122,12 +133,8 @@ TEST_F(DownloadRun, OneFailedBookOfThreeLeavesTheOthersInListOrder)
     TickEntry(dialog, 1);
     TickEntry(dialog, 2);
 
-    MessageBoxAnswerer answerer(IDOK, m_host.ProcessId());
-    ASSERT_TRUE(PressButton(dialog, kDownloadButton));
     HostReport report;
-    ASSERT_TRUE(m_host.Finish(report));
-    ASSERT_EQ(answerer.Seen().size(), 1u);
-    EXPECT_EQ(answerer.Seen()[0].text, FailureLine("b.bhd"));
+    ASSERT_NO_FATAL_FAILURE(DownloadWithOneFailure(dialog, "b.bhd", report));
     EXPECT_TRUE(report.result);
     ASSERT_EQ(report.count, 2);
     EXPECT_EQ(report.paths, (std::vector<std::wstring>{DataPath("a.bhd"), DataPath("c.bhd")}));
@@ -452,12 +459,8 @@ TEST_F(DownloadRun, ATransferThatBreaksOffLeavesARecordedBookOfTheSameNameAlone)
     ASSERT_NE(StartAndTickAll(), nullptr);
     HWND dialog = WaitForDownloadDialog(m_host.ProcessId());
     ASSERT_EQ(BookEntries(dialog).size(), 2u);
-    MessageBoxAnswerer answerer(IDOK, m_host.ProcessId());
-    ASSERT_TRUE(PressButton(dialog, kDownloadButton));
     HostReport report;
-    ASSERT_TRUE(m_host.Finish(report));
-    ASSERT_EQ(answerer.Seen().size(), 1u);
-    EXPECT_EQ(answerer.Seen()[0].text, FailureLine("a.bhd"));
+    ASSERT_NO_FATAL_FAILURE(DownloadWithOneFailure(dialog, "a.bhd", report));
     ASSERT_EQ(report.count, 1);
     EXPECT_EQ(ReadFileBytes(report.paths[0]), DataOf("a"));
     EXPECT_EQ(BookFilesLeft(m_host).size(), 1u) << "no partial file stays";
@@ -471,12 +474,8 @@ TEST_F(DownloadRun, GigabytesAnnouncedAndAFewBytesSentLeaveNoFile)
     m_server.Reply(L"a.bda", "length=3000000000\nsend=7\n");
     ASSERT_NE(StartAndTickAll(), nullptr);
     HWND dialog = WaitForDownloadDialog(m_host.ProcessId());
-    MessageBoxAnswerer answerer(IDOK, m_host.ProcessId());
-    ASSERT_TRUE(PressButton(dialog, kDownloadButton));
     HostReport report;
-    ASSERT_TRUE(m_host.Finish(report));
-    ASSERT_EQ(answerer.Seen().size(), 1u);
-    EXPECT_EQ(answerer.Seen()[0].text, FailureLine("a.bhd"));
+    ASSERT_NO_FATAL_FAILURE(DownloadWithOneFailure(dialog, "a.bhd", report));
     EXPECT_EQ(report.count, 0);
     EXPECT_TRUE(BookFilesLeft(m_host).empty());
 }

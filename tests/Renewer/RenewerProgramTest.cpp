@@ -113,6 +113,26 @@ protected:
     bool Ends() { return renewer.WaitForExit(kRenewerEndMs); }
     HWND WaitForDialog() { return WaitForWindow(renewer.Id(), kDialogCaption, kToolEndMs + kDeadlineMs); }
 
+    // Starts the updater on the package and, once it has taken it, hands over
+    // a later package (later.txt) while the updater still waits for the tool.
+    void RunThenHandOverALaterPackage()
+    {
+        ASSERT_TRUE(Run(PlainArguments()));
+        ASSERT_TRUE(WaitUntil(kDeadlineMs, [&] { return !FileExists(package); }));
+        ASSERT_TRUE(MakeFolder(package));
+        ASSERT_TRUE(WriteFileBytes(package + L"later.txt", "two"));
+    }
+
+    // Lets the tool end; the updater then ends having put in the first
+    // package's new.txt ("one") and nothing of the later one.
+    void ReleaseAndExpectTheFirstPackageOnly(RunningTool& running)
+    {
+        ASSERT_TRUE(running.Release());
+        ASSERT_TRUE(Ends());
+        EXPECT_EQ(ReadFileBytes(toolFolder + L"new.txt"), "one");
+        EXPECT_FALSE(FileExists(toolFolder + L"later.txt"));
+    }
+
     // An installed old version: the stand-in, the updater and a few deliverables, user settings.
     void InstallOldVersion()
     {
@@ -333,16 +353,9 @@ TEST_F(RenewerProgramTest, NoDialogWhenTheToolEndsByItself)
     RunningTool running(elsewhere);
     ASSERT_TRUE(running.Started());
 
-    ASSERT_TRUE(Run(PlainArguments()));
     // Taken at once, so that a later hand-over's files are no part of this update.
-    ASSERT_TRUE(WaitUntil(kDeadlineMs, [&] { return !FileExists(package); }));
-    ASSERT_TRUE(MakeFolder(package));
-    ASSERT_TRUE(WriteFileBytes(package + L"later.txt", "two"));
-    ASSERT_TRUE(running.Release());
-    ASSERT_TRUE(Ends());
-
-    EXPECT_EQ(ReadFileBytes(toolFolder + L"new.txt"), "one");
-    EXPECT_FALSE(FileExists(toolFolder + L"later.txt"));
+    ASSERT_NO_FATAL_FAILURE(RunThenHandOverALaterPackage());
+    ASSERT_NO_FATAL_FAILURE(ReleaseAndExpectTheFirstPackageOnly(running));
     EXPECT_TRUE(FileExists(package + L"later.txt"));
     EXPECT_EQ(WaitForWindow(renewer.Id(), kDialogCaption, 0), nullptr);
     EXPECT_TRUE(WaitForStart(toolFolder, kDeadlineMs));
@@ -354,22 +367,15 @@ TEST_F(RenewerProgramTest, SecondUpdaterForTheSameFolderLeavesItAlone)
     ASSERT_TRUE(WriteFileBytes(package + L"new.txt", "one"));
     RunningTool running(elsewhere);
     ASSERT_TRUE(running.Started());
-    ASSERT_TRUE(Run(PlainArguments()));
-    ASSERT_TRUE(WaitUntil(kDeadlineMs, [&] { return !FileExists(package); }));
-
     // A later hand-over while the first updater still waits for the tool.
-    ASSERT_TRUE(MakeFolder(package));
-    ASSERT_TRUE(WriteFileBytes(package + L"later.txt", "two"));
+    ASSERT_NO_FATAL_FAILURE(RunThenHandOverALaterPackage());
     ChildProcess second;
     ASSERT_TRUE(second.Start(RenewerPath(), PlainArguments()));
     EXPECT_TRUE(second.WaitForExit(kDeadlineMs)) << "the second updater did not end";
     EXPECT_TRUE(FileExists(package + L"later.txt"));
     EXPECT_FALSE(FileExists(toolFolder + kStartMarker));
 
-    ASSERT_TRUE(running.Release());
-    ASSERT_TRUE(Ends());
-    EXPECT_EQ(ReadFileBytes(toolFolder + L"new.txt"), "one");
-    EXPECT_FALSE(FileExists(toolFolder + L"later.txt"));
+    ASSERT_NO_FATAL_FAILURE(ReleaseAndExpectTheFirstPackageOnly(running));
     EXPECT_TRUE(WaitForStart(toolFolder, kDeadlineMs));
 }
 

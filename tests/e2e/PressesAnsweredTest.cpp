@@ -23,6 +23,7 @@
 #include "Processes.h"
 #include "RemovableDrives.h"
 #include "ScratchFolder.h"
+#include "ToolTexts.h"
 #include "ToolWindow.h"
 #include "Utf8.h"
 #include "Waiting.h"
@@ -42,33 +43,11 @@ constexpr DWORD kAnswerMs = 1000;
 // What the window may lag behind a run that ended, however many failures it brought.
 constexpr DWORD kLateMs = 3000;
 constexpr size_t kSlowBook = 5u << 20;  // two and a half seconds at the throttled rate
-const char kModelCharacters[] = "ABC";
-const wchar_t kModel[] = L"VT-ABC";
-const wchar_t kPlacementKey[] = L"Software\\Tarrova VYR3 Internet Downloader";
 
-const wchar_t kChangeSeen[] = L"监测到设备连接变动信息";
-const wchar_t kPenFound[] = L"设备连接正常";
-const wchar_t kPenGone[] = L"设备断开连接";
-const wchar_t kReplaceQuestion[] = L"下列文件已经在设备中存在，是否替换？";
 const wchar_t kPenBeingRead[] = L"正在读取点读笔，下载未开始；请在点读笔中的文件显示后再按下载";
 const wchar_t kPenChangedDuringQuestion[] = L"点读笔连接已变动，下载未开始；请重新选择文件";
 
-constexpr COLORREF kProgressFill = RGB(40, 60, 30);
-constexpr int kBarInset = 3;
-
-size_t Occurrences(const std::wstring& text, const std::wstring& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
-
 std::string Header(const std::string& title) { return BookBytes("header " + title, 700); }
-
-std::wstring BookFailedLine(const std::wstring& displayPath)
-{
-    return L"从服务器下载文件 " + displayPath + L" 失败，请检查网络连接!";
-}
 
 // What the buttons and the tree allow.
 struct Controls {

@@ -28,6 +28,7 @@
 #include "RemovableDrives.h"
 #include "ScratchFolder.h"
 #include "ThreadHold.h"
+#include "ToolTexts.h"
 #include "ToolWindow.h"
 #include "Utf8.h"
 #include "Waiting.h"
@@ -44,31 +45,6 @@ constexpr DWORD kRunMs = 120000;
 constexpr DWORD kCloseMs = 20000;
 constexpr size_t kLargeBook = 24u << 20;
 constexpr size_t kSlowBook = 5u << 20;  // two and a half seconds at the throttled rate
-const char kModelCharacters[] = "ABC";
-const wchar_t kModel[] = L"VT-ABC";
-const wchar_t kPlacementKey[] = L"Software\\Tarrova VYR3 Internet Downloader";
-
-const wchar_t kChangeSeen[] = L"监测到设备连接变动信息";
-const wchar_t kPenFound[] = L"设备连接正常";
-const wchar_t kPenGone[] = L"设备断开连接";
-const wchar_t kReplaceQuestion[] = L"下列文件已经在设备中存在，是否替换？";
-
-// The selection list draws a book's progress as a bar of this colour inside
-// a raised and sunken edge, one pixel inside its cell.
-constexpr COLORREF kProgressFill = RGB(40, 60, 30);
-constexpr int kBarInset = 3;
-
-std::wstring BookFailedLine(const std::wstring& displayPath)
-{
-    return L"从服务器下载文件 " + displayPath + L" 失败，请检查网络连接!";
-}
-
-size_t Occurrences(const std::wstring& text, const std::wstring& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
 
 // The bytes the book archive fixtures hold (tests/net/make_book_archives.py).
 std::string FixtureContent(const std::string& kind, const std::string& name, size_t size)
@@ -262,6 +238,19 @@ protected:
         ASSERT_TRUE(WriteFileBytes(OnPen(title), bytes));
     }
 
+    // Starts the tool and a download of the book "large" the test listed, and
+    // returns once its copy onto the pen has begun under its partial name.
+    void StartCopyingLargeOntoPen()
+    {
+        ASSERT_TRUE(::CreateDirectoryW((pen / L"VYR").c_str(), nullptr));
+        FileCreationWatch penBooks(pen / L"VYR");
+        ASSERT_TRUE(penBooks.IsWatching());
+        Start();
+        Search(L"large");
+        Download();
+        ASSERT_TRUE(penBooks.WaitFor(L"Large.via.part", kRunMs)) << "the copy onto the pen never began";
+    }
+
     // Pulls the pen out and tells the window, as the platform would.
     void PullPen()
     {
@@ -415,14 +404,7 @@ TEST_F(UserFlow, PenPulledOutStopsTheRunWithoutAHalfBookAndTheToolGoesOn)
                      .empty());
     // The copy goes to a name of its own until the book is complete; the
     // tool is held as it creates it, while the pen is pulled.
-    ASSERT_TRUE(::CreateDirectoryW((pen / L"VYR").c_str(), nullptr));
-    FileCreationWatch penBooks(pen / L"VYR");
-    ASSERT_TRUE(penBooks.IsWatching());
-    Start();
-
-    Search(L"large");
-    Download();
-    ASSERT_TRUE(penBooks.WaitFor(L"Large.via.part", kRunMs)) << "the copy onto the pen never began";
+    ASSERT_NO_FATAL_FAILURE(StartCopyingLargeOntoPen());
     {
         ProcessHold held(tool.Handle());
         ASSERT_TRUE(held.Holds());
@@ -733,13 +715,7 @@ TEST_F(UserFlow, ClosingTheWindowDuringTheUpdateCheckEndsTheProgram)
 TEST_F(UserFlow, ClosingTheWindowDuringAPenWriteEndsItAndLeavesNothingOnThePen)
 {
     ASSERT_FALSE(catalogue.AddPlainBook(L"large", L"语文/Large", Header("Large"), BookBytes("Large", kLargeBook)).empty());
-    ASSERT_TRUE(::CreateDirectoryW((pen / L"VYR").c_str(), nullptr));
-    FileCreationWatch penBooks(pen / L"VYR");
-    ASSERT_TRUE(penBooks.IsWatching());
-    Start();
-    Search(L"large");
-    Download();
-    ASSERT_TRUE(penBooks.WaitFor(L"Large.via.part", kRunMs)) << "the copy onto the pen never began";
+    ASSERT_NO_FATAL_FAILURE(StartCopyingLargeOntoPen());
     const HWND handle = window->Handle();
     const DWORD windowThread = ::GetWindowThreadProcessId(handle, nullptr);
     ULONGLONG resumed = 0;
