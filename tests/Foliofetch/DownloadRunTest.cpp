@@ -302,7 +302,9 @@ TEST_F(DownloadRun, ErrorAnswersFailTheBook)
         }
         const std::vector<MessageBoxInfo> seen = answerer.Seen();
         EXPECT_EQ(seen.size(), 1u);
-        if (!seen.empty()) EXPECT_EQ(seen[0].text, FailureLine("a.bhd"));
+        if (!seen.empty()) {
+            EXPECT_EQ(seen[0].text, FailureLine("a.bhd"));
+        }
         EXPECT_TRUE(report.result);
         EXPECT_EQ(report.count, 0);
         EXPECT_EQ(FileExists(DataPathIn(host, "a.bhd")), c.dataFileStays);
